@@ -1,0 +1,28 @@
+// Conversions at the edges: the system's texts are Windows-1252, the disk, terminal and Qt UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Windows-1252 to UTF-8. Never fails: the five bytes the code page leaves undefined map to U+FFFD.
+std::string Cp1252ToUtf8(std::string_view text);
+
+/// UTF-8 to Windows-1252. A character the code page cannot hold, or a malformed sequence, becomes
+/// "?"; `replaced` (when given) tells whether that happened, so the edge can say so.
+std::string Utf8ToCp1252(std::string_view text, bool* replaced = nullptr);
+
+/// One byte of console code page 850 as Windows-1252 (characters without a counterpart become "?").
+unsigned char Cp850ToCp1252(unsigned char c);
+/// One byte of Windows-1252 as console code page 850.
+unsigned char Cp1252ToCp850(unsigned char c);
+
+/// Upper and lower case of a Windows-1252 byte, as the original's case-insensitive comparisons see it.
+unsigned char UpperCp1252(unsigned char c);
+unsigned char LowerCp1252(unsigned char c);
+
+/// Case-insensitive comparison of two Windows-1252 texts.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+} // namespace platform

@@ -1,0 +1,50 @@
+// The calling thread's last system error, with the numbers that callers of the original see.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+/// Error numbers as the procedures and their callers know them.
+enum ErrorNumber : uint32_t {
+    kErrorSuccess = 0,
+    kErrorFileNotFound = 2,
+    kErrorPathNotFound = 3,
+    kErrorTooManyOpenFiles = 4,
+    kErrorAccessDenied = 5,
+    kErrorInvalidHandle = 6,
+    kErrorNotEnoughMemory = 8,
+    kErrorNoMoreFiles = 18,
+    kErrorNotReady = 21,
+    kErrorSharingViolation = 32,
+    kErrorLockViolation = 33,
+    kErrorNotSupported = 50,
+    kErrorBadNetPath = 53,
+    kErrorFileExists = 80,
+    kErrorInvalidParameter = 87,
+    kErrorDiskFull = 112,
+    kErrorInvalidName = 123,
+    kErrorDirNotEmpty = 145,
+    kErrorAlreadyExists = 183,
+    kErrorFilenameTooLong = 206,
+    kErrorDirectory = 267,
+    kErrorTimeout = 1460,
+    kErrorHostNotFound = 11001, ///< a host name the resolver cannot find
+};
+
+/// The calling thread's last error.
+uint32_t GetLastError();
+void SetLastError(uint32_t error);
+
+/// Maps a C library errno to the error number callers expect (ENOENT gives 2, EACCES 5, ...).
+uint32_t ErrorFromErrno(int errnoValue);
+
+/// Sets the last error from errno and returns it.
+uint32_t SetLastErrorFromErrno();
+uint32_t SetLastErrorFromErrno(int errnoValue);
+
+/// The text of an error number: the C library's message for the matching errno, else "Error N".
+std::string ErrorText(uint32_t error);
+
+} // namespace platform

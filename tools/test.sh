@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The whole test suite: installs what is needed, builds and runs every test normally and under the
+# sanitizers, smoke-runs the benchmarks and runs each fuzz target for a few seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-5}
+
+for preset in release asan; do
+    echo "== build and test: $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" --timeout 600
+done
+
+echo "== benchmarks (smoke run)"
+for b in build/release/bench/*; do
+    [ -x "$b" ] && [ -f "$b" ] || continue
+    BENCH_SMOKE=1 "$b" >/dev/null
+done
+for s in bench/*.sh; do
+    [ -f "$s" ] || continue
+    BENCH_SMOKE=1 BUILD_DIR=build/release bash "$s" >/dev/null
+done
+
+echo "== fuzz targets, ${fuzz_seconds}s each"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+for f in build/fuzz/bin/fuzz_*; do
+    [ -x "$f" ] || continue
+    corpus=$(mktemp -d)
+    seeds="fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')"
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    echo "-- $(basename "$f")"
+    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >/dev/null 2>"$corpus.log" \
+        || { tail -n 40 "$corpus.log"; exit 1; }
+    rm -rf "$corpus" "$corpus.log"
+done
+echo "== all tests passed"
