@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 namespace platform {
 
 enum class Hive { Machine, User }; ///< HKLM and HKCU
+
+/// The last error of a store operation on a hive file that cannot be parsed.
+inline constexpr uint32_t kErrorRegistryCorrupt = 1015;
 
 /// A value's data: a text or a 32-bit number.
 struct SettingValue {
@@ -27,6 +31,9 @@ struct SettingValue {
 class SettingsStore {
 public:
     SettingsStore(std::string machineHiveFile, std::string userHiveFile);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     /// The store named by $TARVELMOOR_REGISTRY (a directory with machine.reg and user.reg), or by
     /// default /var/lib/tarvelmoor/machine.reg and $XDG_CONFIG_HOME/tarvelmoor/user.reg.
@@ -43,15 +50,18 @@ public:
     bool setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number);
     bool deleteValue(Hive hive, std::string_view key, std::string_view name);
     bool deleteKey(Hive hive, std::string_view key); ///< with its sub-keys
+    bool createKey(Hive hive, std::string_view key);  ///< and its missing parents
 
     bool keyExists(Hive hive, std::string_view key) const;
     std::vector<std::string> valueNames(Hive hive, std::string_view key) const;
     std::vector<std::string> subKeys(Hive hive, std::string_view key) const;
 
     /// Export of a key with its sub-keys (whole hive for an empty key) in the export format, and
-    /// import of such a text (merging its values).
+    /// import of such a text (merging its values, all or nothing). Both texts are in the file's
+    /// encoding, UTF-8 (an import may also be the registry editor's UTF-16); `sourceName` names the
+    /// text in lastProblem().
     std::optional<std::string> exportKey(Hive hive, std::string_view key) const;
-    bool importText(Hive hive, std::string_view text);
+    bool importText(Hive hive, std::string_view text, std::string_view sourceName = "import");
 
     const std::string& hiveFile(Hive hive) const;
     /// The last parse or I/O problem, "path:line: what", for the tools and messages to show.
@@ -60,6 +70,7 @@ public:
 private:
     struct Impl;
     std::string m_files[2];
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace platform

@@ -1,0 +1,289 @@
+// The settings store: cached reads of the two hives and locked, atomic writes.
+#include "platform/Settings.h"
+
+#include "platform/Encoding.h"
+#include "platform/HiveFormat.h"
+#include "platform/LastError.h"
+#include "platform/src/HiveFile.h"
+
+#include <functional>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+int Index(Hive hive)
+{
+    return hive == Hive::Machine ? 0 : 1;
+}
+
+/// What a change did to the hive it was given.
+enum class Outcome { Changed, Unchanged, NotFound, Refused };
+
+std::vector<std::string> ToCp1252(const std::vector<std::string>& names)
+{
+    std::vector<std::string> converted;
+    converted.reserve(names.size());
+    for (const std::string& name : names)
+        converted.push_back(Utf8ToCp1252(name));
+    return converted;
+}
+
+} // namespace
+
+struct SettingsStore::Impl {
+    /// The last reading of a hive, kept while the file's stamp stays the same.
+    struct Cached {
+        bool valid = false;
+        bool racy = false;
+        HiveFileStamp stamp;
+        std::shared_ptr<const HiveData> data; ///< null when the file could not be read or parsed
+        uint32_t error = 0;
+        std::string problem;
+    };
+
+    std::mutex mutex;
+    Cached cache[2];
+    std::string lastProblem;
+
+    void remember(int index, HiveLoad&& load)
+    {
+        Cached& entry = cache[index];
+        entry.valid = true;
+        entry.racy = IsStampRacy(load.stamp);
+        entry.stamp = load.stamp;
+        entry.data = load.ok ? std::make_shared<const HiveData>(std::move(load.data)) : nullptr;
+        entry.error = load.error;
+        entry.problem = std::move(load.problem);
+    }
+
+    /// The hive as it is on disk now; null with the last error and problem set when it is unreadable.
+    std::shared_ptr<const HiveData> read(const std::string& file, Hive hive)
+    {
+        const std::lock_guard lock(mutex);
+        const int index = Index(hive);
+        const auto stamp = StampHiveFile(file);
+        Cached& entry = cache[index];
+        if (!entry.valid || entry.racy || !stamp || *stamp != entry.stamp)
+            remember(index, LoadHiveFile(file, hive));
+        lastProblem = entry.problem;
+        if (!entry.data)
+            SetLastError(entry.error);
+        return entry.data;
+    }
+
+    /// Locks the hive, reads it afresh, lets `change` alter it and replaces the file when it did.
+    bool write(const std::string& file, Hive hive, const std::function<Outcome(HiveData&, std::string&)>& change)
+    {
+        std::string problem;
+        const auto writeLock = HiveWriteLock::acquire(file, problem);
+        if (!writeLock)
+            return failed(problem);
+        HiveLoad load = LoadHiveFile(file, hive);
+        if (!load.ok)
+            return failed(load.problem);
+        switch (change(load.data, problem)) {
+        case Outcome::Unchanged:
+            return succeeded();
+        case Outcome::NotFound:
+            SetLastError(kErrorFileNotFound);
+            return failed({});
+        case Outcome::Refused:
+            return failed(problem);
+        case Outcome::Changed:
+            break;
+        }
+        const std::string text = *WriteHive(load.data);
+        if (!ReplaceHiveFile(file, text, load.stamp, problem))
+            return failed(problem);
+        const std::lock_guard lock(mutex);
+        remember(Index(hive), std::move(load));
+        lastProblem.clear();
+        return true;
+    }
+
+    bool failed(std::string problem)
+    {
+        const std::lock_guard lock(mutex);
+        lastProblem = std::move(problem);
+        return false;
+    }
+
+    bool succeeded()
+    {
+        const std::lock_guard lock(mutex);
+        lastProblem.clear();
+        return true;
+    }
+};
+
+namespace {
+
+/// Refuses a key path or value name that the hive cannot hold, saying why.
+bool Refuse(std::string_view what, std::string_view name, const std::string& why, std::string& problem)
+{
+    if (why.empty())
+        return false;
+    problem = std::string(what) + " \"" + std::string(name) + "\": " + why;
+    SetLastError(kErrorInvalidName);
+    return true;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::string machineHiveFile, std::string userHiveFile)
+    : m_files{std::move(machineHiveFile), std::move(userHiveFile)}, m_impl(std::make_unique<Impl>())
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::optional<SettingValue> SettingsStore::get(Hive hive, std::string_view key, std::string_view name) const
+{
+    const auto data = m_impl->read(hiveFile(hive), hive);
+    if (!data)
+        return std::nullopt;
+    const HiveData::Value* value = data->findValue(Cp1252ToUtf8(key), Cp1252ToUtf8(name));
+    if (value == nullptr) {
+        SetLastError(kErrorFileNotFound);
+        return std::nullopt;
+    }
+    SettingValue result = value->data;
+    if (result.type == SettingValue::Type::String)
+        result.text = Utf8ToCp1252(result.text);
+    return result;
+}
+
+std::optional<std::string> SettingsStore::getString(Hive hive, std::string_view key, std::string_view name) const
+{
+    auto value = get(hive, key, name);
+    if (!value)
+        return std::nullopt;
+    if (value->type != SettingValue::Type::String) {
+        SetLastError(kErrorInvalidParameter);
+        return std::nullopt;
+    }
+    return std::move(value->text);
+}
+
+std::optional<uint32_t> SettingsStore::getNumber(Hive hive, std::string_view key, std::string_view name) const
+{
+    const auto value = get(hive, key, name);
+    if (!value)
+        return std::nullopt;
+    if (value->type != SettingValue::Type::Dword) {
+        SetLastError(kErrorInvalidParameter);
+        return std::nullopt;
+    }
+    return value->number;
+}
+
+bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view name, std::string_view text)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
+        const std::string utf8Key = Cp1252ToUtf8(key);
+        const std::string utf8Name = Cp1252ToUtf8(name);
+        if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem) ||
+            Refuse("value", utf8Name, HiveData::valueNameProblem(utf8Name), problem))
+            return Outcome::Refused;
+        const SettingValue value{SettingValue::Type::String, Cp1252ToUtf8(text), 0};
+        return data.setValue(utf8Key, utf8Name, value) ? Outcome::Changed : Outcome::Unchanged;
+    });
+}
+
+bool SettingsStore::setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
+        const std::string utf8Key = Cp1252ToUtf8(key);
+        const std::string utf8Name = Cp1252ToUtf8(name);
+        if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem) ||
+            Refuse("value", utf8Name, HiveData::valueNameProblem(utf8Name), problem))
+            return Outcome::Refused;
+        const SettingValue value{SettingValue::Type::Dword, {}, number};
+        return data.setValue(utf8Key, utf8Name, value) ? Outcome::Changed : Outcome::Unchanged;
+    });
+}
+
+bool SettingsStore::deleteValue(Hive hive, std::string_view key, std::string_view name)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string&) {
+        return data.deleteValue(Cp1252ToUtf8(key), Cp1252ToUtf8(name)) ? Outcome::Changed : Outcome::NotFound;
+    });
+}
+
+bool SettingsStore::deleteKey(Hive hive, std::string_view key)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string&) {
+        return data.deleteKey(Cp1252ToUtf8(key)) ? Outcome::Changed : Outcome::NotFound;
+    });
+}
+
+bool SettingsStore::createKey(Hive hive, std::string_view key)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
+        const std::string utf8Key = Cp1252ToUtf8(key);
+        if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem))
+            return Outcome::Refused;
+        if (data.hasKey(utf8Key))
+            return Outcome::Unchanged;
+        data.createKey(utf8Key);
+        return Outcome::Changed;
+    });
+}
+
+bool SettingsStore::keyExists(Hive hive, std::string_view key) const
+{
+    const auto data = m_impl->read(hiveFile(hive), hive);
+    return data && data->hasKey(Cp1252ToUtf8(key));
+}
+
+std::vector<std::string> SettingsStore::valueNames(Hive hive, std::string_view key) const
+{
+    const auto data = m_impl->read(hiveFile(hive), hive);
+    return data ? ToCp1252(data->valueNames(Cp1252ToUtf8(key))) : std::vector<std::string>{};
+}
+
+std::vector<std::string> SettingsStore::subKeys(Hive hive, std::string_view key) const
+{
+    const auto data = m_impl->read(hiveFile(hive), hive);
+    return data ? ToCp1252(data->subKeys(Cp1252ToUtf8(key))) : std::vector<std::string>{};
+}
+
+std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view key) const
+{
+    const auto data = m_impl->read(hiveFile(hive), hive);
+    if (!data)
+        return std::nullopt;
+    auto text = WriteHive(*data, Cp1252ToUtf8(key));
+    if (!text)
+        SetLastError(kErrorFileNotFound);
+    return text;
+}
+
+bool SettingsStore::importText(Hive hive, std::string_view text, std::string_view sourceName)
+{
+    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
+        HiveData merged = data;
+        HiveProblem where;
+        if (!ParseHive(text, merged, where, hive)) {
+            problem = std::string(sourceName) + ":" + std::to_string(where.line) + ": " + where.what;
+            SetLastError(kErrorInvalidParameter);
+            return Outcome::Refused;
+        }
+        data = std::move(merged);
+        return Outcome::Changed;
+    });
+}
+
+const std::string& SettingsStore::hiveFile(Hive hive) const
+{
+    return m_files[Index(hive)];
+}
+
+std::string SettingsStore::lastProblem() const
+{
+    const std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastProblem;
+}
+
+} // namespace platform
