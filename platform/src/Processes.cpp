@@ -1,0 +1,133 @@
+// The process list from /proc and ending processes with signals.
+#include "platform/Processes.h"
+
+#include "platform/Encoding.h"
+#include "platform/LastError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string ReadLink(const std::string& path) {
+    std::string target(256, '\0');
+    for (;;) {
+        ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return {};
+        if (static_cast<size_t>(length) < target.size()) {
+            target.resize(static_cast<size_t>(length));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ProcessEntry ReadProcess(int pid) {
+    const std::string directory = "/proc/" + std::to_string(pid);
+    ProcessEntry entry;
+    entry.pid = pid;
+    std::string path = ReadLink(directory + "/exe");
+    if (path.empty()) {
+        std::string commandLine = ReadWhole(directory + "/cmdline");
+        path = commandLine.substr(0, commandLine.find('\0'));
+    }
+    std::string name = FileNameOf(path);
+    if (name.empty()) {
+        name = ReadWhole(directory + "/comm");
+        if (!name.empty() && name.back() == '\n')
+            name.pop_back();
+    }
+    entry.executablePath = Utf8ToCp1252(path);
+    entry.name = Utf8ToCp1252(name);
+    return entry;
+}
+
+// Gone, or a zombie that only waits for its parent to collect it.
+bool HasEnded(int pid) {
+    if (kill(pid, 0) != 0)
+        return errno == ESRCH;
+    std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+bool WaitForEnd(int pid, int waitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (HasEnded(pid))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
+std::vector<ProcessEntry> ListProcesses() {
+    std::vector<ProcessEntry> processes;
+    std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+    if (!proc) {
+        SetLastErrorFromErrno();
+        return processes;
+    }
+    while (dirent* item = readdir(proc.get())) {
+        char* end = nullptr;
+        long pid = std::strtol(item->d_name, &end, 10);
+        if (*end != '\0' || pid <= 0)
+            continue;
+        processes.push_back(ReadProcess(static_cast<int>(pid)));
+    }
+    std::sort(processes.begin(), processes.end(),
+              [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+    return processes;
+}
+
+bool TerminateProcess(int pid, int graceMs) {
+    if (pid <= 0) {
+        SetLastError(kErrorInvalidParameter);
+        return false;
+    }
+    if (kill(pid, SIGTERM) != 0) {
+        SetLastError(errno == ESRCH ? kErrorInvalidParameter : SetLastErrorFromErrno());
+        return false;
+    }
+    if (WaitForEnd(pid, graceMs))
+        return true;
+    if (kill(pid, SIGKILL) != 0 && errno != ESRCH) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    if (WaitForEnd(pid, 1000))
+        return true;
+    SetLastError(kErrorTimeout);
+    return false;
+}
+
+int CurrentProcessId() {
+    return static_cast<int>(getpid());
+}
+
+} // namespace platform

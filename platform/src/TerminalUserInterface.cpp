@@ -1,0 +1,282 @@
+// Boxes, questions, progress lines and the console of command mode, on the user's terminal.
+#include "platform/TerminalUserInterface.h"
+
+#include "platform/Encoding.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Taken while the program starts, before start-up code can point descriptor 2 at "STDERR.OUT".
+const int g_originalStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+
+const char* IconLabel(Icon icon) {
+    switch (icon) {
+    case Icon::Error: return "Error";
+    case Icon::Warning: return "Warning";
+    case Icon::Information: return "Information";
+    case Icon::Question: return "Question";
+    case Icon::None: break;
+    }
+    return nullptr;
+}
+
+struct ButtonPrompt {
+    const char* prompt;
+    const char* letters;
+    Answer answers[3];
+};
+
+ButtonPrompt PromptFor(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OkCancel: return {"[O]K/[C]ancel? ", "oc", {Answer::Ok, Answer::Cancel}};
+    case Buttons::YesNo: return {"[Y]es/[N]o? ", "yn", {Answer::Yes, Answer::No}};
+    case Buttons::YesNoCancel: return {"[Y]es/[N]o/[C]ancel? ", "ync", {Answer::Yes, Answer::No, Answer::Cancel}};
+    case Buttons::RetryCancel: return {"[R]etry/[C]ancel? ", "rc", {Answer::Retry, Answer::Cancel}};
+    case Buttons::AbortRetryIgnore:
+        return {"[A]bort/[R]etry/[I]gnore? ", "ari", {Answer::Abort, Answer::Retry, Answer::Ignore}};
+    case Buttons::Ok: break;
+    }
+    return {"", "", {}};
+}
+
+std::string BoxText(const MessageBoxRequest& request) {
+    std::string header = "--- " + request.caption;
+    if (const char* label = IconLabel(request.icon))
+        header += std::string(request.caption.empty() ? "" : ": ") + label;
+    std::string text = Cp1252ToUtf8(header + " ---\n" + request.text);
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+bool TerminalTakesTitles() {
+    const char* term = std::getenv("TERM");
+    return term && *term && std::string_view(term) != "dumb";
+}
+
+// One refreshing line: title, heading and percentage, redrawn only when its text changes.
+class TerminalProgress : public ProgressWindow {
+public:
+    TerminalProgress(TerminalUserInterface& ui, std::string_view title) : m_ui(ui), m_title(title) { draw(); }
+    ~TerminalProgress() override {
+        if (!m_shown.empty())
+            m_ui.writeTerminal("\n");
+    }
+
+    void startEndless() override {
+        m_endless = true;
+        draw();
+    }
+    void setTitle(std::string_view title) override {
+        m_title = title;
+        draw();
+    }
+    void setHeading(std::string_view heading) override {
+        m_heading = heading;
+        draw();
+    }
+    void setTotal(uint64_t total) override {
+        m_total = total;
+        m_done = 0;
+        m_endless = false;
+        draw();
+    }
+    void add(uint64_t amount) override {
+        m_done = amount > m_total - m_done ? m_total : m_done + amount;
+        draw();
+    }
+    bool cancelled() const override { return false; }
+
+private:
+    void draw() {
+        std::string line = m_title;
+        if (!m_heading.empty())
+            line += (line.empty() ? "" : " - ") + m_heading;
+        if (m_endless)
+            line += " ...";
+        else if (m_total > 0)
+            line += " " + std::to_string(m_done * 100 / m_total) + "%";
+        if (line == m_shown)
+            return;
+        m_shown = line;
+        m_ui.writeTerminal("\r" + Cp1252ToUtf8(line) + "\x1b[K");
+    }
+
+    TerminalUserInterface& m_ui;
+    std::string m_title;
+    std::string m_heading;
+    std::string m_shown;
+    uint64_t m_total = 0;
+    uint64_t m_done = 0;
+    bool m_endless = false;
+};
+
+class TerminalConsole : public ConsoleWindow {
+public:
+    explicit TerminalConsole(TerminalUserInterface& ui) : m_ui(ui) {}
+
+    bool valid() const override { return m_ui.hasTerminal(); }
+    void write(std::string_view text) override { m_ui.writeTerminal(Cp1252ToUtf8(text)); }
+
+private:
+    TerminalUserInterface& m_ui;
+};
+
+// The notice is printed once when shown; there is nothing to take down afterwards.
+class PrintedNotice : public Notice {};
+
+} // namespace
+
+int OriginalStandardError() {
+    return g_originalStandardError;
+}
+
+TerminalUserInterface::TerminalUserInterface() {
+    int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    m_channels = {tty, tty, OriginalStandardError()};
+    m_ownsTerminal = tty >= 0;
+}
+
+TerminalUserInterface::TerminalUserInterface(TerminalChannels channels) : m_channels(channels) {}
+
+TerminalUserInterface::~TerminalUserInterface() {
+    if (m_ownsTerminal)
+        close(m_channels.output);
+}
+
+void TerminalUserInterface::writeAll(int fd, std::string_view bytes) {
+    while (fd >= 0 && !bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+void TerminalUserInterface::writeTerminal(std::string_view utf8) {
+    std::lock_guard lock(m_outputMutex);
+    writeAll(m_channels.output, utf8);
+}
+
+std::optional<std::string> TerminalUserInterface::readLine() {
+    if (m_channels.input < 0)
+        return std::nullopt;
+    std::string line;
+    for (;;) {
+        char c;
+        ssize_t got = ::read(m_channels.input, &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return line.empty() ? std::nullopt : std::optional(line);
+        if (c == '\n')
+            return line;
+        if (c != '\r')
+            line += c;
+    }
+}
+
+std::optional<char> TerminalUserInterface::askLetter(std::string_view prompt, std::string_view letters) {
+    for (;;) {
+        writeTerminal(prompt);
+        std::optional<std::string> line = readLine();
+        if (!line)
+            return std::nullopt;
+        size_t start = line->find_first_not_of(" \t");
+        if (start == std::string::npos)
+            continue;
+        char typed = static_cast<char>(std::tolower(static_cast<unsigned char>((*line)[start])));
+        if (letters.find(typed) != std::string_view::npos)
+            return typed;
+    }
+}
+
+Answer TerminalUserInterface::messageBox(const MessageBoxRequest& request) {
+    const std::string text = BoxText(request);
+    if (!hasTerminal()) {
+        std::lock_guard lock(m_outputMutex);
+        writeAll(m_channels.fallback, text);
+        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Closed;
+    }
+    writeTerminal(text);
+    const ButtonPrompt prompt = PromptFor(request.buttons);
+    if (request.buttons == Buttons::Ok)
+        return Answer::Ok;
+    std::optional<char> typed = askLetter(prompt.prompt, prompt.letters);
+    if (!typed) {
+        writeTerminal("\n");
+        return Answer::Closed;
+    }
+    return prompt.answers[std::string_view(prompt.letters).find(*typed)];
+}
+
+void TerminalUserInterface::beep(Icon) {
+    writeTerminal("\a");
+}
+
+std::unique_ptr<ProgressWindow> TerminalUserInterface::openProgress(void*, std::string_view title) {
+    return std::make_unique<TerminalProgress>(*this, title);
+}
+
+std::unique_ptr<ConsoleWindow> TerminalUserInterface::openConsole(std::string_view title) {
+    if (hasTerminal() && TerminalTakesTitles())
+        writeTerminal("\x1b]0;" + Cp1252ToUtf8(title) + "\a");
+    return std::make_unique<TerminalConsole>(*this);
+}
+
+std::unique_ptr<Notice> TerminalUserInterface::showNotice(std::string_view text) {
+    std::string line = Cp1252ToUtf8(text);
+    if (line.empty() || line.back() != '\n')
+        line += '\n';
+    if (hasTerminal()) {
+        writeTerminal(line);
+    } else {
+        std::lock_guard lock(m_outputMutex);
+        writeAll(m_channels.fallback, line);
+    }
+    return std::make_unique<PrintedNotice>();
+}
+
+std::optional<std::string> TerminalUserInterface::pickFolder(void*, std::string_view title,
+                                                             std::string_view initialDirectory, bool allowNewFolder) {
+    if (!hasTerminal())
+        return std::nullopt;
+    writeTerminal(Cp1252ToUtf8(title) + "\n");
+    const std::string offered = Cp1252ToUtf8(initialDirectory);
+    for (;;) {
+        writeTerminal(offered.empty() ? "Folder: " : "Folder [" + offered + "]: ");
+        std::optional<std::string> typed = readLine();
+        if (!typed)
+            return std::nullopt;
+        std::string folder = typed->empty() ? std::string(initialDirectory) : Utf8ToCp1252(*typed);
+        if (folder.empty())
+            return std::nullopt;
+        if (DirectoryExists(folder))
+            return folder;
+        if (!allowNewFolder) {
+            writeTerminal("The folder does not exist.\n");
+            continue;
+        }
+        std::optional<char> create = askLetter("Create " + Cp1252ToUtf8(folder) + "? [Y]es/[N]o? ", "yn");
+        if (!create)
+            return std::nullopt;
+        if (*create == 'n')
+            continue;
+        if (CreateDirectories(folder))
+            return folder;
+        writeTerminal(Cp1252ToUtf8(ErrorText(GetLastError())) + "\n");
+    }
+}
+
+} // namespace platform
