@@ -1,0 +1,58 @@
+// Product value paths and bounded copies.
+#include "TavCor_Reg10/src/ProductSettings.h"
+
+#include "platform/Encoding.h"
+
+#include <cstring>
+
+namespace tavcor {
+
+std::optional<platform::Hive> HiveFromText(const char* hive) {
+    if (hive == nullptr)
+        return std::nullopt;
+    if (platform::EqualsNoCase(hive, "HKLM") || platform::EqualsNoCase(hive, "HKEY_LOCAL_MACHINE"))
+        return platform::Hive::Machine;
+    if (platform::EqualsNoCase(hive, "HKCU") || platform::EqualsNoCase(hive, "HKEY_CURRENT_USER"))
+        return platform::Hive::User;
+    return std::nullopt;
+}
+
+std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path) {
+    auto hiveValue = HiveFromText(hive);
+    if (!hiveValue || path == nullptr)
+        return std::nullopt;
+    std::string_view text(path);
+    size_t lastBackslash = text.rfind('\\');
+    std::string_view keyPart = lastBackslash == std::string_view::npos ? "" : text.substr(0, lastBackslash);
+    std::string_view name = lastBackslash == std::string_view::npos ? text : text.substr(lastBackslash + 1);
+    if (name.empty())
+        return std::nullopt;
+    ValuePlace place{*hiveValue, std::string(kProductSettingsRoot), std::string(name)};
+    if (!keyPart.empty())
+        place.key += "\\" + std::string(keyPart);
+    return place;
+}
+
+std::optional<std::string> ReadProductText(platform::Hive hive, std::string_view path) {
+    auto place = ProductValuePlace(hive == platform::Hive::Machine ? "HKLM" : "HKCU", std::string(path).c_str());
+    if (!place)
+        return std::nullopt;
+    auto value = platform::SettingsStore::instance().get(place->hive, place->key, place->name);
+    if (!value || value->type != platform::SettingValue::Type::String)
+        return std::nullopt;
+    return value->text;
+}
+
+bool CopyToBuffer(std::string_view text, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0)
+        return false;
+    if (text.size() >= static_cast<size_t>(size)) {
+        buffer[0] = '\0';
+        return false;
+    }
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return true;
+}
+
+} // namespace tavcor
