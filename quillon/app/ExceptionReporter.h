@@ -14,7 +14,8 @@ inline constexpr const char* kExceptionCaption = "Exception Information";
 std::string ExceptionReportText(const platform::FaultInfo& fault);
 
 /// Shows the fault box (hand icon). An access violation also writes the stack dump, one frame per
-/// line, to the console/log stream and ends the process with exit code 1; every other fault returns
+/// line, to the console/log stream, flushes the standard streams and ends the process with exit code 1;
+/// every other fault returns
 /// nothing, so the signal's default action follows.
 std::optional<int> ExceptionReporter(const platform::FaultInfo& fault);
 

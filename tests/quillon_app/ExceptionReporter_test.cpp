@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -76,14 +77,15 @@ private:
     int m_fd;
 };
 
-// Runs `fault` in a child under the guard; the child's boxes go to boxes.txt, its standard error to
-// stderr.txt.
+// Runs `fault` in a child under the guard; the child's boxes go to boxes.txt, its standard output and
+// error to stderr.txt, and it prints a line to standard output (buffered: the output is a file) first.
 int FaultInChild(const testsupport::TempDir& dir, void (*fault)()) {
     return quillontest::RunInChild([&] {
         int boxes = open((dir / "boxes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int trace = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (boxes < 0 || trace < 0 || dup2(trace, STDERR_FILENO) < 0)
+        if (boxes < 0 || trace < 0 || dup2(trace, STDOUT_FILENO) < 0 || dup2(trace, STDERR_FILENO) < 0)
             return 100;
+        std::printf("before the fault\n");
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         static BoxToFile* ui = new BoxToFile(boxes);
@@ -119,8 +121,10 @@ TEST(ExceptionReporter, AWriteThroughNullShowsItsBoxDumpsTheStackAndExitsWithOne
               0u)
         << boxes;
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1);
-    // The stack dump names the frames' module.
-    EXPECT_NE(testsupport::ReadFile(dir / "stderr.txt").value_or("").find("quillon_app_tests"), std::string::npos);
+    // Nothing printed before the fault is lost, and the stack dump names the frames' module.
+    std::string trace = testsupport::ReadFile(dir / "stderr.txt").value_or("");
+    EXPECT_NE(trace.find("before the fault\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("quillon_app_tests"), std::string::npos) << trace;
 }
 
 TEST(ExceptionReporter, AnIntegerDivisionByZeroShowsOnlyItsTextAndDiesBySignal) {

@@ -102,6 +102,9 @@ std::optional<int> ExceptionReporter(const platform::FaultInfo& fault) {
     for (const std::string& frame : platform::FaultBacktraceLines(fault))
         dump.append(frame).push_back('\n');
     lfperrC(dump);
+    // The process ends without running exit handlers: what the program printed must not stay in a buffer.
+    std::fflush(stdout);
+    std::fflush(stderr);
     return 1;
 }
 
