@@ -33,7 +33,7 @@ struct FileInfo {
     std::string name;  ///< cp1252, without directory
     uint32_t attributes = 0;
     uint64_t size = 0;
-    FileTime creationTime; ///< birth time where the file system keeps it, else the change time
+    FileTime creationTime; ///< birth time where the file system keeps it, else the last write time
     FileTime lastAccessTime;
     FileTime lastWriteTime;
     bool isDirectory() const { return attributes & kAttributeDirectory; }
@@ -41,9 +41,11 @@ struct FileInfo {
 
 enum class Access { Read, Write, ReadWrite };
 
-/// What other openers may do while this handle is open. ShareNone takes a whole-file write lock,
-/// ShareRead a read lock (open-file-description locks, so they hold across processes and the
-/// network file system and vanish with the holder); ShareAll takes none but still respects them.
+/// What other openers may do while this handle is open: ShareNone forbids them reading and writing,
+/// ShareRead forbids writing, ShareAll forbids nothing; an open that conflicts with another holder's
+/// access or share mode fails with 32, as on Windows. Kept with open-file-description locks, so they
+/// hold across processes and the network file system and vanish with the holder. The locks sit far
+/// beyond the data, so byte-range locks of records never stand in the way of opening the file.
 enum class ShareMode { ShareNone, ShareRead, ShareAll };
 
 enum class Disposition {
@@ -67,6 +69,9 @@ public:
     /// Opens a product path. A conflicting open of another holder fails with 32.
     static std::optional<File> open(std::string_view productPath, Access access, ShareMode share,
                                     Disposition disposition);
+    /// The same for a native UTF-8 path that is taken exactly as given.
+    static std::optional<File> openNative(const std::string& nativePath, Access access, ShareMode share,
+                                          Disposition disposition);
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -86,7 +91,8 @@ public:
     bool flush();
 
     /// Byte-range lock of this handle (open-file-description lock). With `waitMs` > 0 it is retried
-    /// for that long; it fails with 33 when another holder keeps the range.
+    /// for that long; it fails with 33 when another holder keeps the range. A length of 0 means "to
+    /// the end of any data". An exclusive lock needs a handle opened for writing.
     bool lockRange(uint64_t offset, uint64_t length, bool exclusive, int waitMs = 0);
     bool unlockRange(uint64_t offset, uint64_t length);
 
@@ -115,11 +121,12 @@ bool CreateDirectories(std::string_view productPath); ///< every missing level
 bool RemoveDirectory(std::string_view productPath); ///< empty directories only (145 otherwise)
 
 /// Attributes: read-only is the absence of write permission; hidden, system and archive live in
-/// the extended attribute "user.DOSATTRIB" (Samba's), where the file system has one.
+/// the extended attribute "user.DOSATTRIB" (Samba's), where the file system has one. A directory keeps
+/// its read-only flag in "user.DOSATTRIB" only, so that it still takes new files as on Windows.
 uint32_t GetFileAttributes(std::string_view productPath); ///< kInvalidAttributes on failure
 bool SetFileAttributes(std::string_view productPath, uint32_t attributes);
 
-/// Sets the times that are given; a creation time is kept where the file system allows it.
+/// Sets the times that are given. Linux offers no way to set a birth time: a creation time is ignored.
 bool SetFileTimes(std::string_view productPath, const FileTime* creation, const FileTime* lastAccess,
                   const FileTime* lastWrite);
 

@@ -18,17 +18,21 @@ std::string ToNativePathLiteral(std::string_view productPath);
 
 /// Translates a product path and resolves each existing component case-insensitively: where the
 /// exact name does not exist, the one entry that equals it without regard to case is used
-/// ("Data.cfg" finds "data.cfg"). Components that do not exist are kept as written.
+/// ("Data.cfg" finds "data.cfg"); of several such entries the first in byte order is taken.
+/// Components that do not exist are kept as written. The UNC root itself is taken as it is.
 std::string ToNativePath(std::string_view productPath);
 
-/// Native UTF-8 path back into product notation: paths below the UNC root become "\\HOST\share\...".
-std::string ToProductPath(std::string_view nativePath);
+/// Native UTF-8 path back into product notation: paths below the UNC root become "\\HOST\share\...",
+/// every "/" becomes "\" ("/srv/x" gives "\srv\x", which translates back to "/srv/x"). Characters
+/// that Windows-1252 cannot hold become "?"; `replaced` (when given) tells whether that happened.
+std::string ToProductPath(std::string_view nativePath, bool* replaced = nullptr);
 
 /// Case-insensitive wildcard match of one name against a pattern with "*" and "?" (cp1252),
 /// as the original's file searches match ("*.*" also matches names without a dot).
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
-/// Splits a product path at its last backslash (or slash): directory part and name part.
+/// Splits a product path at its last backslash (or slash): directory part and name part. A path
+/// without a separator has an empty directory part; "\x" has the directory part "\".
 std::string_view ParentOf(std::string_view productPath);
 std::string_view NameOf(std::string_view productPath);
 
