@@ -16,7 +16,8 @@ bool String2ArgcArgv(std::string_view commandLine, int& argc, std::vector<std::s
 void lfperrC(std::string_view text);
 /// Prints the name with the text of the last run-time error (errno).
 void lf_perror(std::string_view name);
-/// 1 selects console output.
+/// 1 selects console output (the console window is opened on the first line); any other mode
+/// selects standard error and closes that window.
 void lfperrC_SetMode(int mode);
 /// True when console output must be converted to the OEM code page (850).
 bool lfperrC_IsOEMConverting();
@@ -31,5 +32,10 @@ std::string StringLaenge0(std::string_view text, size_t n);
 /// Upper case (cp1252) of the first `n` characters, in place.
 void StringGross(std::string& text, size_t n);
 
-/// Shows an error text in a box (error icon) through the user interface.
+/// Shows an error text in a box (error icon) through the user interface; the caption is ProgramName().
 void ErrorMessageBox(std::string_view text);
+
+/// The full path of the running program (native, from /proc/self/exe); empty when it cannot be read.
+std::string ProgramFilePath();
+/// The running program's file name without directory and extension ("quillon").
+std::string ProgramName();

@@ -5,14 +5,16 @@
 #include <string>
 #include <string_view>
 
-/// 0 for German, non-zero for every other language. Follows the setting
-/// "Settings\InstalledLanguageLCID" when present, else LANG / LC_MESSAGES / LC_ALL.
+/// 0 for German, 1 for every other language. Follows the setting "Settings\InstalledLanguageLCID"
+/// (user hive, then machine hive) when present: 1031 is German. Else the first of LC_ALL,
+/// LC_MESSAGES, LANG that is set: German when it begins with "de".
 int ll_get_language();
 
-/// Line `line` of text `textNumber`, with its placeholders filled from `arguments`: a text holding
-/// the single arguments each followed by "#" or the character 0x1E (a leading blank is ignored).
-/// At most `size - 1` characters are returned (the callers' buffers hold 256). A missing text gives
-/// an empty string.
+/// Line `line` of text `textNumber` in the user's language (a text the German catalogue lacks comes
+/// from the English one), with its placeholders filled from `arguments`: a text holding the single
+/// arguments each followed by "#" or the character 0x1E (a leading blank is ignored; see
+/// SplitTextArguments in TextCatalogue.h). At most `size - 1` characters are returned (the callers'
+/// buffers hold 256). A missing text or catalogue gives an empty string.
 std::string ll_getTextZeile(int textNumber, int line, size_t size, std::string_view arguments);
 
 /// The product's string object as far as the callers use it.
@@ -29,9 +31,9 @@ private:
 /// Console code page (850) to window code page (1252). Equal arguments convert in place.
 void AsciiTextToIso(const std::string& source, std::string& destination);
 void sys_AsciiText2Iso(std::string& text);
-/// Prepares the conversion tables; called once at start-up (later calls do nothing).
-void sys_init_key_tab();
+/// Prepares the conversion tables; called once at start-up (later calls do nothing). 1 when ready.
+int sys_init_key_tab();
 
-/// Where the catalogues are read from: $TARVELMOOR_TEXTS when set, else the texts/ folder
-/// installed beside the library, else the source tree's.
+/// Where the catalogues (en.txt, de.txt; format in TextCatalogue.h) are read from: $TARVELMOOR_TEXTS
+/// when set, else <program directory>/../share/tarvelmoor/texts when it exists, else the source tree's.
 std::string ll_catalogue_directory();

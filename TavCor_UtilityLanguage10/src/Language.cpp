@@ -1,0 +1,61 @@
+// The user's language and the place of the text catalogues.
+#include "TavCor_UtilityLanguage10/UtilityLanguage.h"
+
+#include "TavCor_UtilityGeneral10/UtilityGeneral.h"
+#include "platform/Settings.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kSettingsKey = "SOFTWARE\\Tarvelmoor\\Shared\\Settings";
+constexpr const char* kLanguageValue = "InstalledLanguageLCID";
+constexpr uint32_t kGermanLcid = 1031;
+
+std::optional<uint32_t> InstalledLanguage() {
+    platform::SettingsStore& settings = platform::SettingsStore::instance();
+    for (platform::Hive hive : {platform::Hive::User, platform::Hive::Machine})
+        if (const std::optional<uint32_t> lcid = settings.getNumber(hive, kSettingsKey, kLanguageValue))
+            return lcid;
+    return std::nullopt;
+}
+
+/// The locale of messages as the C library chooses it: the first of LC_ALL, LC_MESSAGES, LANG that is set.
+std::string MessageLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return {};
+}
+
+bool IsDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+} // namespace
+
+int ll_get_language() {
+    if (const std::optional<uint32_t> lcid = InstalledLanguage())
+        return *lcid == kGermanLcid ? 0 : 1;
+    return MessageLocale().starts_with("de") ? 0 : 1;
+}
+
+std::string ll_catalogue_directory() {
+    const char* configured = std::getenv("TARVELMOOR_TEXTS");
+    if (configured != nullptr && *configured != '\0')
+        return configured;
+    const std::string program = ProgramFilePath();
+    if (!program.empty()) {
+        const std::filesystem::path installed =
+            std::filesystem::path(program).parent_path() / ".." / "share" / "tarvelmoor" / "texts";
+        if (IsDirectory(installed))
+            return installed.lexically_normal().string();
+    }
+    return TARVELMOOR_TEXTS_SOURCE_DIR;
+}
