@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+/// Host names are at most 16 characters.
+inline constexpr size_t kHostNameLengthLimit = 16;
+
 /// Non-zero when the installation is networked: the administration directory's data.cfg names a host.
 int lfnetg();
 /// The data hosts of data.cfg in file order, each once. 0, or -12 when there is none.

@@ -1,0 +1,89 @@
+// Whole-file reads and atomic writes of small text files.
+#include "AdminText.h"
+
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "quillon/extern/FileAccess.h"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+std::atomic<int> g_faultCall{0};
+std::atomic<int> g_stepsSeen{0};
+
+// True when this step is the one a test asked to fail.
+bool FaultHere()
+{
+    int wanted = g_faultCall.load();
+    if (wanted == 0 || ++g_stepsSeen != wanted)
+        return false;
+    platform::SetLastError(platform::kErrorDiskFull);
+    return true;
+}
+
+} // namespace
+
+void InjectReplaceFault(int call)
+{
+    g_faultCall = call;
+    g_stepsSeen = 0;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& productPath)
+{
+    auto file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
+                                     platform::Disposition::OpenExisting);
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        int64_t got = file->read(buffer, sizeof buffer);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool ReplaceTextFile(const std::string& productPath, std::string_view text)
+{
+    std::string temporary = productPath + ".tmp" + std::to_string(::getpid());
+    {
+        auto file = FaultHere() ? std::nullopt
+                                : platform::File::open(temporary, platform::Access::Write,
+                                                       platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
+        if (!file)
+            return false;
+        bool written = !FaultHere() && file->write(text.data(), text.size()) == static_cast<int64_t>(text.size());
+        if (!written || FaultHere() || !file->flush()) {
+            uint32_t error = platform::GetLastError();
+            file->close();
+            platform::DeleteFile(temporary);
+            platform::SetLastError(error);
+            return false;
+        }
+    }
+    if (FaultHere() || !platform::MoveFile(temporary, productPath, true)) {
+        uint32_t error = platform::GetLastError();
+        platform::DeleteFile(temporary);
+        platform::SetLastError(error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAdministrationText(std::string_view name)
+{
+    std::string path;
+    if (lffnamC(kSlotAdministration, name, path) != 0)
+        return std::nullopt;
+    return ReadTextFile(path);
+}
+
+} // namespace store

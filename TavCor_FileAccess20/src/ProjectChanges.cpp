@@ -1,0 +1,318 @@
+// Creating, copying, removing and renaming projects. Every change that needs a unique name or a
+// free slot holds the null-record lock while it decides, and the record's own lock while it writes.
+#include "ProjectIndex.h"
+#include "ProjectInfoFiles.h"
+#include "ProjectPaths.h"
+#include "RecordHandles.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetIdentity.h"
+#include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
+#include "quillon/extern/Users.h"
+
+#include <ctime>
+
+namespace {
+
+// An own handle on the administration with the null record locked for the scope.
+class Serialised {
+public:
+    explicit Serialised(int slot) : m_slot(slot)
+    {
+        m_handle = open_prj_info(slot, kPrjOpenReadWrite);
+        if (m_handle < 0) {
+            m_error = -2;
+            return;
+        }
+        m_state = store::HandleOf(m_handle);
+        if (lock_null_record(m_handle, kPrjLock) != 0) {
+            m_error = -7;
+            return;
+        }
+        m_index = store::BuildIndex(m_state->file);
+        if (!m_index)
+            m_error = -1;
+    }
+    ~Serialised()
+    {
+        if (m_handle > 0)
+            close_prj_info(m_handle);
+        store::InvalidateSlot(m_slot);
+    }
+    int error() const { return m_error; }
+    store::AdminFile& file() { return m_state->file; }
+    const store::ProjectIndex& index() const { return *m_index; }
+    int positionOf(std::string_view name) const
+    {
+        auto it = m_index->byName.find(store::NameKey(name));
+        return it == m_index->byName.end() ? 0 : it->second;
+    }
+    void releaseNullRecord() { lock_null_record(m_handle, kPrjUnlock); }
+
+private:
+    int m_slot;
+    int m_handle = -1;
+    store::RecordHandle* m_state = nullptr;
+    std::unique_ptr<store::ProjectIndex> m_index;
+    int m_error = 0;
+};
+
+// The next number after the counter that no record uses and, for naming by number, whose directory
+// does not exist; 0 when every number is taken.
+uint32_t ChooseNumber(const store::ProjectIndex& index, uint32_t counter, const std::string& root, bool byName)
+{
+    uint32_t candidate = std::max(counter, index.highestNumber);
+    for (uint32_t tries = 0; tries < kMaxProjectNumber; ++tries) {
+        candidate = candidate >= kMaxProjectNumber ? 1 : candidate + 1;
+        if (index.byNumber.count(candidate))
+            continue;
+        PRJ probe;
+        probe.number = candidate;
+        if (!byName && platform::FileExists(root + store::EntryName(probe)))
+            continue;
+        return candidate;
+    }
+    return 0;
+}
+
+struct NewProject {
+    PRJ record;
+    std::string directory;
+};
+
+// Appends a new record and makes its directory; the caller's record gives name, host, flag and
+// members. Under the null-record lock.
+int AddProject(int slot, PRJ record, NewProject& made)
+{
+    if (!store::IsValidProjectName(record.name))
+        return -8;
+    if (lfnetg() == 0)
+        record.host = "localhost";
+    std::string root;
+    int result = store::HostProjectRoot(record.host, root);
+    if (result != 0)
+        return result;
+    if (lzcheck_path(root) != 1)
+        return -6;
+    Serialised administration(slot);
+    if (administration.error() != 0)
+        return administration.error();
+    if (administration.positionOf(record.name) != 0)
+        return -4;
+    uint32_t counter = 0;
+    if (!administration.file().readCounter(counter))
+        return -1;
+    bool byName = record.status() & kFlagByName;
+    record.number = ChooseNumber(administration.index(), counter, root, byName);
+    if (record.number == 0)
+        return -1;
+    std::string directory = root + store::EntryName(record);
+    if (platform::FileExists(directory))
+        return -4;
+    if (!platform::CreateDirectory(directory))
+        return -1;
+    const store::ProjectIndex& index = administration.index();
+    int position = index.firstFree != 0 ? index.firstFree : static_cast<int>(index.slots) + 1;
+    bool written = administration.file().lock(position) && administration.file().writeSlot(position, record);
+    administration.file().unlock(position);
+    if (!written || !administration.file().writeCounter(std::max(counter, record.number))) {
+        if (written)
+            administration.file().writeSlot(position, std::nullopt);
+        platform::RemoveDirectory(directory);
+        return -1;
+    }
+    store::WriteProjectInfo(directory, record, get_PRJTavNetID());
+    store::WriteNewProjectUid(directory);
+    made = NewProject{record, directory};
+    return 0;
+}
+
+PRJ NewRecord(std::string_view name, std::string_view host, const std::vector<uint32_t>& users, bool byName)
+{
+    PRJ record;
+    record.name = PadProjectName(name);
+    record.host = std::string(host);
+    record.setStatus(byName ? kFlagByName : 0);
+    record.created = static_cast<int32_t>(std::time(nullptr));
+    record.members.assign(static_cast<size_t>(lzuGetCountOfUserContainers()) * 4, 0);
+    for (size_t word = 0; word < users.size() && word * 4 < record.members.size(); ++word)
+        for (int byte = 0; byte < 4; ++byte)
+            record.members[word * 4 + byte] |= static_cast<uint8_t>(users[word] >> (8 * byte));
+    if (lfnetg() != 0) {
+        UserInfo user;
+        lzuinfC(user);
+        record.owner = user.number;
+        record.setMember(user.number, true);
+    }
+    return record;
+}
+
+} // namespace
+
+int ltbpcrC(int slot, std::string_view name, std::string_view host, const std::vector<uint32_t>& users,
+            bool byName, uint32_t& number, std::string& directory)
+{
+    if (!store::IsValidProjectName(name))
+        return -8;
+    NewProject made;
+    int result = AddProject(slot, NewRecord(name, host, users, byName), made);
+    if (result == 0) {
+        number = made.record.number;
+        directory = made.directory;
+    }
+    return result;
+}
+
+int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, const std::vector<uint32_t>& users,
+            uint32_t& number, std::string& directory)
+{
+    if (!store::IsValidProjectName(newName))
+        return -8;
+    std::string sourceDirectory;
+    int result = build_prj_dir(source, sourceDirectory);
+    if (result != 0)
+        return result;
+    if (lzcheck_path(sourceDirectory) != 1)
+        return -6;
+    PRJ record = NewRecord(newName, host.empty() ? std::string_view(source.host) : host, users,
+                           source.status() & kFlagByName);
+    record.dataVersion = source.dataVersion;
+    for (size_t i = 0; i < record.members.size() && i < source.members.size(); ++i)
+        record.members[i] |= source.members[i];
+    NewProject made;
+    result = AddProject(kSlotAdministration, record, made);
+    if (result != 0)
+        return result;
+    // Copy into the new directory; a failed copy takes the new project away again.
+    bool copied = false;
+    {
+        platform::FileInfo entry;
+        auto search = platform::FileSearch::first(platform::JoinPath(sourceDirectory, "*"), entry);
+        copied = !search && platform::GetLastError() == platform::kErrorFileNotFound;
+        if (search) {
+            copied = true;
+            do {
+                if (entry.name == "project.inf" || entry.name == "project.uid" || entry.name == "prjlock.inf")
+                    continue;
+                std::string from = platform::JoinPath(sourceDirectory, entry.name);
+                std::string to = platform::JoinPath(made.directory, entry.name);
+                copied = entry.isDirectory() ? store::CopyDirectoryTree(from, to) : platform::CopyFile(from, to, true);
+            } while (copied && search->next(entry));
+        }
+    }
+    if (!copied) {
+        uint32_t removed = 0;
+        ltbprmC(kSlotAdministration, made.record.name, removed);
+        return -1;
+    }
+    number = made.record.number;
+    directory = made.directory;
+    return 0;
+}
+
+int ltbprmC(int slot, std::string_view name, uint32_t& number)
+{
+    if (!store::IsValidProjectName(name))
+        return -8;
+    Serialised administration(slot);
+    if (administration.error() != 0)
+        return administration.error();
+    int position = administration.positionOf(name);
+    if (position == 0)
+        return -3;
+    if (!administration.file().lock(position))
+        return -7;
+    administration.releaseNullRecord();
+    std::optional<PRJ> record;
+    if (!administration.file().readSlot(position, record) || !record ||
+        store::NameKey(record->name) != store::NameKey(name))
+        return -3;
+    std::string entry, directory;
+    if (make_prj_dir(*record, entry) == 0) {
+        bool link = record->status() & kFlagLink;
+        if (build_prj_dir(*record, directory) == 0 &&
+            platform::IsFileInUse(platform::JoinPath(directory, "prjlock.inf")))
+            return -13;
+        if (link && !directory.empty() && directory != entry && platform::DirectoryExists(directory) &&
+            ldirrmc(directory) != 0)
+            return -1;
+        if (link && platform::FileExists(entry) && !platform::DirectoryExists(entry) && !platform::DeleteFile(entry))
+            return -1;
+        if (platform::DirectoryExists(entry) && ldirrmc(entry) != 0)
+            return -1;
+    }
+    if (!administration.file().writeSlot(position, std::nullopt))
+        return -1;
+    number = record->number;
+    return 0;
+}
+
+int ltbpreC(int slot, std::string_view oldName, std::string_view newName)
+{
+    if (!store::IsValidProjectName(oldName) || !store::IsValidProjectName(newName))
+        return -8;
+    Serialised administration(slot);
+    if (administration.error() != 0)
+        return administration.error();
+    int position = administration.positionOf(oldName);
+    if (position == 0)
+        return -3;
+    int clash = administration.positionOf(newName);
+    if (clash != 0 && clash != position)
+        return -4;
+    if (!administration.file().lock(position))
+        return -7;
+    std::optional<PRJ> record;
+    if (!administration.file().readSlot(position, record) || !record)
+        return -3;
+    PRJ renamed = *record;
+    renamed.name = PadProjectName(newName);
+    std::string from, to;
+    bool moveEntry = (record->status() & kFlagByName) && make_prj_dir(*record, from) == 0 &&
+                     make_prj_dir(renamed, to) == 0 && platform::FileExists(from);
+    if (moveEntry && !platform::MoveFile(from, to, false))
+        return platform::GetLastError() == platform::kErrorAlreadyExists ? -4 : -1;
+    if (!administration.file().writeSlot(position, renamed)) {
+        if (moveEntry)
+            platform::MoveFile(to, from, false);
+        return -1;
+    }
+    return 0;
+}
+
+int ltbprj_switchLongName(int slot, PRJ& record, bool byName)
+{
+    if (static_cast<bool>(record.status() & kFlagByName) == byName)
+        return 0;
+    PRJ switched = record;
+    switched.setStatus(byName ? (record.status() | kFlagByName) : (record.status() & ~kFlagByName));
+    std::string from, to;
+    int result = make_prj_dir(record, from);
+    if (result == 0)
+        result = make_prj_dir(switched, to);
+    if (result != 0)
+        return result;
+    int handle = open_prj_info(slot, kPrjOpenReadWrite);
+    if (handle < 0)
+        return -2;
+    int position = get_prj_position(handle, record.name);
+    result = position < 0 ? -3 : lock_prj_info(handle, position, kPrjLock);
+    if (result == 0) {
+        if (platform::FileExists(to))
+            result = -4;
+        else if (!platform::MoveFile(from, to, false))
+            result = -1;
+        else if (seek_prj_set(handle, position) != 0 || write_PrjInfo(handle, switched) != 0) {
+            platform::MoveFile(to, from, false);
+            result = -1;
+        }
+        lock_prj_info(handle, position, kPrjUnlock);
+    }
+    close_prj_info(handle);
+    if (result == 0)
+        record = switched;
+    return result;
+}

@@ -1,0 +1,51 @@
+// The in-memory indexes of one project.dat: record positions by name (case-insensitive) and by
+// number, the first free slot and the highest number, built in one pass and cached per file until
+// its size or times change. Mutations rebuild them under the null-record lock.
+#pragma once
+
+#include "AdminFile.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace store {
+
+struct ProjectIndex {
+    std::unordered_map<std::string, int> byName; ///< NameKey -> position
+    std::unordered_map<uint32_t, int> byNumber;  ///< number (non-zero) -> position
+    int firstFree = 0;                           ///< 0 when there is no free slot
+    int64_t slots = 0;
+    uint32_t highestNumber = 0;
+};
+
+/// The key of a name: padded to 50 characters and upper-cased (cp1252).
+std::string NameKey(std::string_view name);
+
+/// Reads every slot of the file into a new index.
+std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file);
+
+/// The slot's administration file path ("project.dat" in the slot's directory); empty when unset.
+std::string AdministrationFile(int slot);
+
+/// The store's own handle and cached index of a slot's administration. `fresh` forces a rebuild.
+/// Null with `error` -2 when the file is missing, -21 when it is not version 4, -1 otherwise.
+struct SlotView {
+    AdminFile* file = nullptr;
+    const ProjectIndex* index = nullptr;
+    bool built = false; ///< the index was read from the file by this call
+};
+SlotView ViewOf(int slot, int& error, bool fresh = false);
+/// Tells the cache of a slot that this process changed its file (the index is rebuilt when next used).
+void InvalidateSlot(int slot);
+void DropAllViews();
+/// Closes the store's own handle of the slot.
+void DropView(int slot);
+
+/// Reads the record of a project through the slot's index, checking the line still holds it.
+/// 0, -3 unknown, or the ViewOf error.
+int FindByName(int slot, std::string_view name, PRJ& record, int* position = nullptr);
+int FindByNumber(int slot, uint32_t number, PRJ& record, int* position = nullptr);
+
+} // namespace store

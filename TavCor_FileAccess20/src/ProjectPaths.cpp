@@ -1,0 +1,176 @@
+// Project directories, link files, the lock information file and the project queries on paths.
+#include "ProjectPaths.h"
+
+#include "AdminText.h"
+#include "ProjectIndex.h"
+#include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
+#include "platform/Encoding.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+#include "platform/UserInterface.h"
+#include "quillon/extern/AdminLines.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
+
+#include <cstdio>
+
+namespace store {
+
+int HostProjectRoot(std::string_view host, std::string& root)
+{
+    if (platform::EqualsNoCase(host, "localhost")) {
+        root = lfinigC(kSlotLocalProjects);
+        return root.empty() ? -6 : 0;
+    }
+    std::string sharePath;
+    int result = get_data_path(host, sharePath);
+    return result != 0 ? result : lfBuildNetPath(host, sharePath, root);
+}
+
+std::string EntryName(const PRJ& record)
+{
+    if (record.status() & kFlagByName)
+        return TrimProjectName(record.name) + ".prj";
+    char name[16];
+    std::snprintf(name, sizeof name, "n%07u.prj", record.number % 10000000);
+    return name;
+}
+
+bool IsValidProjectName(std::string_view name)
+{
+    std::string trimmed = TrimProjectName(name);
+    if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#' ||
+        trimmed.find("..") != std::string::npos)
+        return false;
+    for (unsigned char c : trimmed)
+        if (c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+} // namespace store
+
+int make_prj_dir(const PRJ& record, std::string& path)
+{
+    if (!store::IsValidProjectName(record.name) || record.number > kMaxProjectNumber ||
+        (record.number == 0 && !(record.status() & kFlagByName)))
+        return -8;
+    std::string root;
+    int result = store::HostProjectRoot(record.host, root);
+    if (result != 0)
+        return result;
+    path = root + store::EntryName(record);
+    return 0;
+}
+
+int build_prj_dir(const PRJ& record, std::string& path)
+{
+    std::string entry;
+    int result = make_prj_dir(record, entry);
+    if (result != 0)
+        return result;
+    if (!(record.status() & kFlagLink)) {
+        path = entry;
+        return 0;
+    }
+    std::string target;
+    result = resolve_prj_link(entry, target);
+    if (result == 1) { // the link became a directory
+        path = entry;
+        return 0;
+    }
+    if (result != 0)
+        return -6;
+    path = target;
+    return 0;
+}
+
+int resolve_prj_link(std::string_view linkPath, std::string& directory)
+{
+    std::string link(linkPath);
+    lfslash_cut(link);
+    uint32_t attributes = platform::GetFileAttributes(link);
+    if (attributes == platform::kInvalidAttributes)
+        return -1;
+    if (attributes & platform::kAttributeDirectory)
+        return 1;
+    auto text = store::ReadTextFile(link);
+    if (!text)
+        return -1;
+    std::vector<std::string_view> lines = AdminFileLines(*text);
+    std::string target = lines.empty() ? std::string() : std::string(lines[0]);
+    lfslash_cut(target);
+    bool plausible = !target.empty() && target.size() < 260 &&
+                     (platform::IsUncPath(target) || target[0] == '/' || target[0] == '\\');
+    if (!plausible)
+        return -2;
+    if (platform::DirectoryExists(target)) {
+        directory = target;
+        return 0;
+    }
+    return platform::DirectoryExists(platform::ParentOf(target)) ? -2 : -1;
+}
+
+int ltbispC(std::string_view name)
+{
+    return !name.empty() && name[0] == '~' ? 1 : 0;
+}
+
+int ltpdirC(int slot, std::string_view name, std::string& directory)
+{
+    int result = -8;
+    PRJ record;
+    if (store::IsValidProjectName(name)) {
+        result = store::FindByName(slot, name, record);
+        if (result == 0)
+            result = build_prj_dir(record, directory);
+    }
+    if (result != 0 && Msg2usr_State()) {
+        platform::MessageBoxRequest box;
+        box.text = "Project <" + TrimProjectName(name) + ">: no directory (" + std::to_string(result) + ")";
+        box.caption = "TavCor_FileAccess20";
+        box.icon = platform::Icon::Warning;
+        platform::userInterface().messageBox(box);
+    }
+    return result;
+}
+
+int get_lock_info_file(uint32_t number, std::string& path)
+{
+    PRJ record;
+    std::string directory;
+    int result = get_PrjInfo_by_number(number, record);
+    if (result == 0)
+        result = build_prj_dir(record, directory);
+    if (result == 0)
+        path = platform::JoinPath(directory, "prjlock.inf");
+    return result;
+}
+
+int IsHostCheckedOut(std::string_view host)
+{
+    return !host.empty() && lftypeC(kSlotAdministration, std::string(host) + ".out") == 0 ? 1 : 0;
+}
+
+int DisplayCheckoutInfo(std::string_view hostOrProjectPath)
+{
+    std::string name(platform::NameOf(hostOrProjectPath));
+    if (name.empty() || name == hostOrProjectPath) {
+        name = std::string(hostOrProjectPath) + ".out";
+    } else {
+        size_t dot = name.rfind('.');
+        name = name.substr(0, dot) + ".out";
+    }
+    auto text = store::ReadAdministrationText(name);
+    if (!text)
+        return -2;
+    platform::MessageBoxRequest box;
+    box.text = *text;
+    box.caption = name;
+    box.icon = platform::Icon::Information;
+    box.foreground = true;
+    platform::userInterface().messageBox(box);
+    return 0;
+}

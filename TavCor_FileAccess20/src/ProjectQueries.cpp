@@ -1,0 +1,136 @@
+// Look-ups of single projects, permissions, naming settings and project lists.
+#include "ProjectIndex.h"
+#include "ProjectPaths.h"
+#include "TavCor_Reg10/TavReg.h"
+#include "platform/Encoding.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
+#include "quillon/extern/Users.h"
+
+int get_project_info(std::string_view name, PRJ& record)
+{
+    if (!store::IsValidProjectName(name))
+        return -8;
+    return store::FindByName(kSlotAdministration, name, record);
+}
+
+int get_PrjInfo_by_number(uint32_t number, PRJ& record)
+{
+    return store::FindByNumber(kSlotAdministration, number, record);
+}
+
+int get_project_key(std::string_view name, uint32_t& key)
+{
+    PRJ record;
+    int result = get_project_info(name, record);
+    if (result == 0)
+        key = record.dbKey;
+    return result;
+}
+
+int64_t get_project_number(std::string_view name)
+{
+    PRJ record;
+    int result = get_project_info(name, record);
+    return result == 0 ? static_cast<int64_t>(record.number) : result;
+}
+
+int get_project_host(int slot, std::string_view name, std::string& host)
+{
+    PRJ record;
+    int result = store::IsValidProjectName(name) ? store::FindByName(slot, name, record) : -8;
+    if (result == 0)
+        host = record.host;
+    return result;
+}
+
+int get_project_status(std::string_view name)
+{
+    PRJ record;
+    int result = get_project_info(name, record);
+    return result == 0 ? record.status() : result;
+}
+
+int put_project_status(std::string_view name, uint8_t status)
+{
+    int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);
+    if (handle < 0)
+        return -2;
+    int position = get_prj_position(handle, name);
+    int result = position < 0 ? (position == -1 ? -3 : position) : lock_prj_info(handle, position, kPrjLock);
+    if (result == 0) {
+        // Re-read under the lock: only the status changes.
+        PRJ record;
+        result = seek_prj_set(handle, position) == 0 && read_prj_info(handle, record) == 0 &&
+                         store::NameKey(record.name) == store::NameKey(name)
+                     ? 0
+                     : -3;
+        if (result == 0) {
+            record.setStatus(status);
+            seek_prj_set(handle, position);
+            result = write_PrjInfo(handle, record);
+        }
+        lock_prj_info(handle, position, kPrjUnlock);
+    }
+    close_prj_info(handle);
+    return result;
+}
+
+int check_PrjOwnerPermision(int mode, const PRJ& record)
+{
+    if (lfnetg() == 0 || record.owner == 0)
+        return 0;
+    UserInfo user;
+    lzuinfC(user);
+    if (IsUserSysAdm(user) || (user.number != 0 && user.number == record.owner))
+        return 0;
+    if (mode == 0 && record.isMember(user.number))
+        return 0;
+    return mode == 0 ? -13 : -14;
+}
+
+int lbp_getPrjNameCtrlSetting()
+{
+    int setting = 0;
+    return NSYST_TavRegGetNumber("HKLM", "Settings\\PrjNameCtrl", &setting) ? setting : 0;
+}
+
+int lzbnum()
+{
+    int setting = lbp_getPrjNameCtrlSetting();
+    return setting == 2 || setting == 3 ? 0 : 1;
+}
+
+int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const UserInfo* user)
+{
+    list.clear();
+    count = 0;
+    int error = 0;
+    store::SlotView view = store::ViewOf(slot, error);
+    if (!view.file)
+        return error;
+    bool networked = lfnetg() != 0;
+    bool ok = view.file->forEachSlot([&](int, const std::optional<PRJ>& record) {
+        if (!record)
+            return;
+        if (option == kPrjListNumbered && record->number == 0)
+            return;
+        if (option == kPrjListVisible && networked && user && !IsUserSysAdm(*user) && record->owner != 0 &&
+            record->owner != user->number && !record->isMember(user->number))
+            return;
+        list.push_back(*record);
+    });
+    if (!ok) {
+        list.clear();
+        return -1;
+    }
+    count = static_cast<int>(list.size());
+    return 0;
+}
+
+void ltbpliC_delete(std::vector<PRJ>& list)
+{
+    list.clear();
+    list.shrink_to_fit();
+}

@@ -1,0 +1,228 @@
+// Start and end of the store, path slots, and the file and directory helpers on slots.
+#include "quillon/extern/FileAccess.h"
+
+#include "ProjectIndex.h"
+#include "ProjectPaths.h"
+#include "RecordHandles.h"
+#include "TavCor_Reg10/TavReg.h"
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex g_slotMutex;
+std::map<int, std::string> g_slots;
+
+std::string SetupPath(const char* kind)
+{
+    char buffer[260] = {};
+    if (!NSYST_TavRegGetSetupPath(kind, buffer))
+        return {};
+    return buffer;
+}
+
+} // namespace
+
+bool store::CopyDirectoryTree(const std::string& from, const std::string& to)
+{
+    if (!platform::CreateDirectory(to) && platform::GetLastError() != platform::kErrorAlreadyExists)
+        return false;
+    platform::FileInfo entry;
+    auto search = platform::FileSearch::first(platform::JoinPath(from, "*"), entry);
+    if (!search)
+        return platform::GetLastError() == platform::kErrorFileNotFound;
+    do {
+        std::string source = platform::JoinPath(from, entry.name);
+        std::string target = platform::JoinPath(to, entry.name);
+        if (entry.isDirectory() ? !CopyDirectoryTree(source, target) : !platform::CopyFile(source, target, true))
+            return false;
+    } while (search->next(entry));
+    return platform::GetLastError() == platform::kErrorNoMoreFiles;
+}
+
+namespace {
+
+bool SizeOf(const std::string& directory, bool recursive, uint64_t& bytes)
+{
+    platform::FileInfo entry;
+    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
+    if (!search)
+        return platform::GetLastError() == platform::kErrorFileNotFound;
+    do {
+        if (!entry.isDirectory())
+            bytes += entry.size;
+        else if (recursive && !SizeOf(platform::JoinPath(directory, entry.name), true, bytes))
+            return false;
+    } while (search->next(entry));
+    return true;
+}
+
+} // namespace
+
+int lzinit(int)
+{
+    std::string net = SetupPath("Net");
+    if (net.empty())
+        return -1;
+    lfslash_cat(net);
+    lfinipC(kSlotAdministration, net + "Net");
+    std::string data = SetupPath("Data");
+    if (!data.empty()) {
+        lfslash_cat(data);
+        lfinipC(kSlotLocalProjects, data + "prj");
+    }
+    return 0;
+}
+
+void lzende()
+{
+    store::CloseAllHandles();
+    store::DropAllViews();
+}
+
+void lgstop_C_(std::string_view where)
+{
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(where.size()), where.data(),
+                 platform::ErrorText(platform::GetLastError()).c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+int TavArbeitsVerzeichnis()
+{
+    std::string directory = platform::WorkingDirectory();
+    return directory.empty() ? -1 : lfinipC(kSlotScratch, directory);
+}
+
+int lfinipC(int slot, std::string_view path)
+{
+    if (path.empty())
+        return -1;
+    std::string value(path);
+    lfslash_cat(value);
+    std::lock_guard lock(g_slotMutex);
+    g_slots[slot] = value;
+    return 0;
+}
+
+std::string lfinigC(int slot)
+{
+    std::lock_guard lock(g_slotMutex);
+    auto it = g_slots.find(slot);
+    return it == g_slots.end() ? std::string() : it->second;
+}
+
+int lftypeC(int slot, std::string_view name, int)
+{
+    std::string path;
+    if (lffnamC(slot, name, path) != 0)
+        return -1;
+    uint32_t attributes = platform::GetFileAttributes(path);
+    if (attributes == platform::kInvalidAttributes)
+        return -1;
+    return (attributes & platform::kAttributeDirectory) ? 1 : 0;
+}
+
+int lffnamC(int slot, std::string_view name, std::string& out)
+{
+    std::string directory = lfinigC(slot);
+    if (directory.empty())
+        return -1;
+    out = directory + std::string(name);
+    return 0;
+}
+
+std::string lffnamC_new(int slot, std::string_view name)
+{
+    std::string out;
+    return lffnamC(slot, name, out) == 0 ? out : std::string();
+}
+
+int lfilmvC(int slot, std::string_view from, std::string_view to, bool replaceExisting)
+{
+    std::string source, target;
+    if (lffnamC(slot, from, source) != 0 || lffnamC(slot, to, target) != 0)
+        return -1;
+    return platform::MoveFile(source, target, replaceExisting) ? 0 : -1;
+}
+
+void lfslash_cat(std::string& path)
+{
+    if (path.empty() || (path.back() != '\\' && path.back() != '/'))
+        path += '\\';
+}
+
+void lfslash_cut(std::string& path)
+{
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+}
+
+int ldirexC(int slot)
+{
+    std::string directory = lfinigC(slot);
+    lfslash_cut(directory);
+    return !directory.empty() && platform::DirectoryExists(directory) ? 0 : -1;
+}
+
+int ldirleC(int slot, int recursive, double& sizeKiB)
+{
+    std::string directory = lfinigC(slot);
+    lfslash_cut(directory);
+    uint64_t bytes = 0;
+    if (directory.empty() || !platform::DirectoryExists(directory) || !SizeOf(directory, recursive != 0, bytes))
+        return -1;
+    sizeKiB = static_cast<double>(bytes) / 1024.0;
+    return 0;
+}
+
+int ldirreC(std::string_view from, std::string_view to)
+{
+    std::string source(from), target(to);
+    lfslash_cut(source);
+    lfslash_cut(target);
+    if (platform::FileExists(target)) {
+        platform::SetLastError(platform::kErrorAlreadyExists);
+        return -1;
+    }
+    if (platform::MoveFile(source, target, false))
+        return 0;
+    // Across file systems a rename is refused: copy, then remove the source.
+    if (!platform::DirectoryExists(source) || !store::CopyDirectoryTree(source, target)) {
+        ldirrmc(target);
+        return -1;
+    }
+    return ldirrmc(source);
+}
+
+int ldirrmc(std::string_view path)
+{
+    std::string directory(path);
+    lfslash_cut(directory);
+    platform::FileInfo entry;
+    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
+    if (search) {
+        do {
+            std::string child = platform::JoinPath(directory, entry.name);
+            if (entry.isDirectory()) {
+                if (ldirrmc(child) != 0)
+                    return -1;
+            } else {
+                if (entry.attributes & platform::kAttributeReadOnly)
+                    platform::SetFileAttributes(child, entry.attributes & ~platform::kAttributeReadOnly);
+                if (!platform::DeleteFile(child))
+                    return -1;
+            }
+        } while (search->next(entry));
+        search->close();
+    } else if (platform::GetLastError() != platform::kErrorFileNotFound) {
+        return -1;
+    }
+    return platform::RemoveDirectory(directory) ? 0 : -1;
+}
