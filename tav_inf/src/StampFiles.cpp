@@ -1,0 +1,157 @@
+// In99: writes a 12-byte stamp into the drawing header of assistant files, one file or a tree.
+#include "tav_inf/tav_inf.h"
+
+#include "DosText.h"
+#include "HeaderLayouts.h"
+#include "LittleEndian.h"
+#include "ObjectFile.h"
+
+#include "tav_inf/RecordFile.h"
+
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace tavinf {
+
+namespace {
+
+using Stamp = std::array<uint8_t, 12>;
+
+constexpr size_t kMaxWalkedDirectory = 159;
+constexpr uint32_t kErrorBufferOverflow = 111;
+constexpr int kUpdate = 1;
+constexpr double kOldTextRelease = 18.0;
+
+int PutStampAndWrite(int unit, const Stamp& stamp)
+{
+    std::vector<uint8_t> series;
+    int reals = 0;
+    if (const int result = ReadHeaderSeries(unit, series, reals); result != 0)
+        return result;
+    if (!IsDrawingLayout(reals))
+        return -1;
+    DrawingRecord record = DrawingFromSeries(series.data(), reals);
+    const double release = LoadLittleReal(record.data() + drawing::kRelease);
+    long scaled = 0;
+    if (!ReleaseTimesTen(release, scaled))
+        return -1;
+    const bool dosTexts = ConvertOldTexts();
+    if (DrawingTextsAreDos(reals, release) && dosTexts) {
+        DosToWindows(record.data() + drawing::kName, drawing::kNameSize);
+        DosToWindows(record.data() + drawing::kSecondText, drawing::kSecondTextSize);
+    }
+    std::memcpy(record.data() + drawing::kStamp1, stamp.data(), 2);
+    std::memcpy(record.data() + drawing::kStamp2, stamp.data() + 2, 2);
+    std::memcpy(record.data() + drawing::kStamp3, stamp.data() + 4, 4);
+    std::memcpy(record.data() + drawing::kStamp4, stamp.data() + 8, 4);
+
+    const int layout = DrawingLayoutForRelease(scaled);
+    if (release < kOldTextRelease && dosTexts) {
+        WindowsToDos(record.data() + drawing::kName, drawing::kNameSize);
+        WindowsToDos(record.data() + drawing::kSecondText, drawing::kSecondTextSize);
+    }
+    const std::vector<uint8_t> written = SeriesFromDrawing(record, layout, layout == reals ? series : std::vector<uint8_t>());
+    const int result = C_WRITE(unit, 0, written.data(), layout);
+    return result < 0 ? result : 0;
+}
+
+int StampFile(const char* path, const Stamp& stamp)
+{
+    const std::optional<ObjectPath> object = ClassifyObjectPath(path);
+    if (!object)
+        return -1;
+    if (object->kind != kKindAssistant) {
+        platform::SetLastError(1);
+        return -1;
+    }
+    int error = 0;
+    const int unit = OpenObjectFile(*object, kUpdate, error);
+    if (unit < 0)
+        return -error;
+    const int result = PutStampAndWrite(unit, stamp);
+    const int closed = C_CLOSE(unit, 0);
+    return result != 0 ? result : closed;
+}
+
+bool EndsWithAssistantExtension(const std::string& name)
+{
+    if (name.size() <= 4)
+        return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension)
+        c = char(std::tolower(uint8_t(c)));
+    return extension == ".nas";
+}
+
+int TooLong()
+{
+    errno = ENOMEM;
+    platform::SetLastError(kErrorBufferOverflow);
+    return -1;
+}
+
+int StampTree(const std::string& directory, const Stamp& stamp)
+{
+    if (directory.size() > kMaxWalkedDirectory)
+        return TooLong();
+    const std::string base =
+        directory.ends_with('\\') || directory.ends_with('/') ? directory : directory + "\\";
+    platform::FileInfo entry;
+    std::optional<platform::FileSearch> search = platform::FileSearch::first(base + "*", entry);
+    if (!search) {
+        if (platform::GetLastError() != platform::kErrorFileNotFound)
+            return -1;
+        platform::SetLastError(0);
+        return 0;
+    }
+    do {
+        int result = 0;
+        if (entry.isDirectory()) {
+            if (base.size() + entry.name.size() + 1 > kMaxWalkedDirectory)
+                return TooLong();
+            result = StampTree(base + entry.name, stamp);
+        } else if (EndsWithAssistantExtension(entry.name)) {
+            result = StampFile((base + entry.name).c_str(), stamp);
+        }
+        if (result != 0)
+            return result;
+    } while (search->next(entry));
+    if (platform::GetLastError() != platform::kErrorNoMoreFiles)
+        return -1;
+    platform::SetLastError(0);
+    return 0;
+}
+
+int StampPath(const char* path, const char* stampText)
+{
+    if (!path || !*path)
+        return -1;
+    const std::optional<std::string> absolute = MakeAbsolute(path);
+    if (!absolute)
+        return -1;
+    Stamp stamp{};
+    if (stampText)
+        std::memcpy(stamp.data(), stampText, strnlen(stampText, stamp.size()));
+    if (platform::DirectoryExists(*absolute))
+        return StampTree(*absolute, stamp);
+    if (platform::FileExists(*absolute))
+        return StampFile(absolute->c_str(), stamp);
+    return -1;
+}
+
+} // namespace
+
+} // namespace tavinf
+
+extern "C" TAV_INF_EXPORT int In99(const char* path, const char* stamp)
+{
+    try {
+        return tavinf::StampPath(path, stamp);
+    } catch (...) {
+        return -1;
+    }
+}
