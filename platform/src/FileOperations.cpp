@@ -293,7 +293,9 @@ bool SetFileAttributes(std::string_view productPath, uint32_t attributes) {
     const uint32_t kept = attributes & (kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive);
     const auto stored = ReadDosAttributes(native);
     const uint32_t storedBits = stored.value_or(0) & ~kAttributeDirectory;
-    const bool writeDos = stored ? storedBits != kept : (kept & ~kAttributeReadOnly) != 0;
+    // A file's read-only flag alone needs no attribute; a directory's lives nowhere else.
+    const uint32_t needsAttribute = isDirectory ? kept : kept & ~kAttributeReadOnly;
+    const bool writeDos = stored ? storedBits != kept : needsAttribute != 0;
 
     // A directory without write permission could not take new files, which the read-only flag of a
     // Windows directory never meant: for directories the flag lives in "user.DOSATTRIB" only.
