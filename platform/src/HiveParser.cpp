@@ -204,10 +204,12 @@ private:
             ++m_pos;
             m_data.deleteValue(m_key, name);
         } else {
-            const std::string_view type = rest.substr(0, std::min(rest.find_first_of(":\r\n"), size_t{12}));
-            return fail(m_line, type.empty() ? std::string("value missing after '='")
-                                             : "value type \"" + std::string(type) +
-                                                   "\" not supported (only texts and dword)");
+            const std::string_view word = rest.substr(0, rest.find_first_of(" \t\r\n"));
+            const size_t colon = word.find(':');
+            if (colon != std::string_view::npos && colon > 0)
+                return fail(m_line, "value type \"" + std::string(word.substr(0, std::min(colon, size_t{12}))) +
+                                        "\" not supported (only texts and dword)");
+            return fail(m_line, "value missing after '=': write \"text\", dword:0000002a or -");
         }
         skipBlanks();
         if (m_pos < m_text.size() && m_text[m_pos] != '\n')
