@@ -30,7 +30,7 @@ struct FileTime {
 
 /// One directory entry or the facts of one file.
 struct FileInfo {
-    std::string name;  ///< cp1252, without directory
+    std::string name; ///< cp1252, without directory
     uint32_t attributes = 0;
     uint64_t size = 0;
     FileTime creationTime; ///< birth time where the file system keeps it, else the last write time
@@ -105,20 +105,23 @@ private:
 /// forbids writing or deleting it: what Windows would report as "in use".
 bool IsFileInUse(std::string_view productPath);
 
-bool FileExists(std::string_view productPath);      ///< a file or a directory
+bool FileExists(std::string_view productPath); ///< a file or a directory
 bool DirectoryExists(std::string_view productPath);
 std::optional<FileInfo> GetFileInfo(std::string_view productPath);
 
-/// Refused with 32 while another holder has the file open with a sharing lock; 5 when read-only.
+/// Refused with 32 while another holder has the file open with a sharing lock; 5 when read-only
+/// or a directory.
 bool DeleteFile(std::string_view productPath);
 /// Renames or moves a file or directory; refused with 32 while the source is held; with
 /// `replaceExisting` false an existing target fails with 183.
 bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting = false);
-/// Copies one file's contents and times (no sharing lock on the source besides a read check).
+/// Copies one file's contents, times, permissions and DOS attributes (no sharing lock on the source
+/// besides a read check; the target is held exclusively while it is written, and removed again when
+/// the copy fails). With `failIfExists` an existing target fails with 80.
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists);
-bool CreateDirectory(std::string_view productPath); ///< one level; 183 when it exists
-bool CreateDirectories(std::string_view productPath); ///< every missing level
-bool RemoveDirectory(std::string_view productPath); ///< empty directories only (145 otherwise)
+bool CreateDirectory(std::string_view productPath);   ///< one level; 183 when it exists
+bool CreateDirectories(std::string_view productPath); ///< every missing level; never a host or share (53)
+bool RemoveDirectory(std::string_view productPath);   ///< empty directories only (145 otherwise)
 
 /// Attributes: read-only is the absence of write permission; hidden, system and archive live in
 /// the extended attribute "user.DOSATTRIB" (Samba's), where the file system has one. A directory keeps

@@ -39,8 +39,11 @@ int OpenDescriptor(const std::string& native, Access access, Disposition disposi
     existed = true;
     switch (disposition) {
     case Disposition::OpenExisting:
-    case Disposition::TruncateExisting: return openWith(base);
-    case Disposition::CreateNew: existed = false; return openWith(base | O_CREAT | O_EXCL);
+    case Disposition::TruncateExisting:
+        return openWith(base);
+    case Disposition::CreateNew:
+        existed = false;
+        return openWith(base | O_CREAT | O_EXCL);
     case Disposition::CreateAlways:
     case Disposition::OpenAlways: {
         int fd = openWith(base | O_CREAT | O_EXCL);
@@ -62,7 +65,9 @@ int OpenDescriptor(const std::string& native, Access access, Disposition disposi
     return -1;
 }
 
-bool IsTransientLockFailure(int errnoValue) { return errnoValue == EAGAIN || errnoValue == EACCES; }
+bool IsTransientLockFailure(int errnoValue) {
+    return errnoValue == EAGAIN || errnoValue == EACCES;
+}
 
 /// Byte-range locks stay below the sharing marks: a range "to the end" ends there.
 bool ClampRange(uint64_t offset, uint64_t& length) {
@@ -87,7 +92,9 @@ struct flock RangeLock(short type, uint64_t offset, uint64_t length) {
 
 } // namespace
 
-File::File(File&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+File::File(File&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -98,7 +105,9 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
 void File::close() {
     if (m_fd >= 0)
@@ -106,8 +115,7 @@ void File::close() {
     m_fd = -1;
 }
 
-std::optional<File> File::open(std::string_view productPath, Access access, ShareMode share,
-                               Disposition disposition) {
+std::optional<File> File::open(std::string_view productPath, Access access, ShareMode share, Disposition disposition) {
     return openNative(ToNativePath(productPath), access, share, disposition);
 }
 
@@ -198,8 +206,8 @@ int64_t File::write(const void* buffer, uint64_t size) {
 int64_t File::writeAt(const void* buffer, uint64_t size, uint64_t offset) {
     uint64_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pwrite(m_fd, static_cast<const char*>(buffer) + done, size - done,
-                                   static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pwrite(m_fd, static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -19,7 +19,9 @@ namespace {
 constexpr const char* kDosAttributeName = "user.DOSATTRIB";
 constexpr uint32_t kDosBits = kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive;
 
-FileTime TimeOf(const struct statx_timestamp& t) { return FileTime{t.tv_sec, static_cast<int32_t>(t.tv_nsec)}; }
+FileTime TimeOf(const struct statx_timestamp& t) {
+    return FileTime{t.tv_sec, static_cast<int32_t>(t.tv_nsec)};
+}
 
 } // namespace
 

@@ -26,7 +26,9 @@ namespace {
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
-bool IsReadOnlyMode(mode_t mode) { return (mode & kWriteBits) == 0; }
+bool IsReadOnlyMode(mode_t mode) {
+    return (mode & kWriteBits) == 0;
+}
 
 bool Fail(uint32_t error) {
     SetLastError(error);
@@ -99,7 +101,9 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
 
 } // namespace
 
-bool IsFileInUse(std::string_view productPath) { return sharing::IsHeld(ToNativePath(productPath)); }
+bool IsFileInUse(std::string_view productPath) {
+    return sharing::IsHeld(ToNativePath(productPath));
+}
 
 bool FileExists(std::string_view productPath) {
     struct stat st;
@@ -155,8 +159,9 @@ bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) 
         if (sharing::IsHeld(nativeTo))
             return Fail(kErrorSharingViolation);
     }
-    int result = replaceExisting ? rename(nativeFrom.c_str(), nativeTo.c_str())
-                                 : renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE);
+    int result = replaceExisting
+                     ? rename(nativeFrom.c_str(), nativeTo.c_str())
+                     : renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE);
     if (result != 0 && !replaceExisting && (errno == EINVAL || errno == ENOSYS)) // no RENAME_NOREPLACE here
         result = rename(nativeFrom.c_str(), nativeTo.c_str());
     if (result == 0)

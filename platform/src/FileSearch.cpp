@@ -15,9 +15,13 @@ namespace platform {
 
 namespace {
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
 
-bool IsDotEntry(std::string_view name) { return name == "." || name == ".."; }
+bool IsDotEntry(std::string_view name) {
+    return name == "." || name == "..";
+}
 
 } // namespace
 
@@ -37,7 +41,9 @@ FileSearch& FileSearch::operator=(FileSearch&& other) noexcept {
     return *this;
 }
 
-FileSearch::~FileSearch() { close(); }
+FileSearch::~FileSearch() {
+    close();
+}
 
 void FileSearch::close() {
     if (m_dir)
@@ -57,8 +63,7 @@ std::optional<FileSearch> FileSearch::first(std::string_view pattern, FileInfo& 
             SetLastError(kErrorPathNotFound);
             return std::nullopt;
         }
-        auto info = namePattern.empty() || IsDotEntry(namePattern) ? std::nullopt
-                                                                   : ReadFileInfo(ToNativePath(pattern));
+        auto info = namePattern.empty() || IsDotEntry(namePattern) ? std::nullopt : ReadFileInfo(ToNativePath(pattern));
         if (!info) {
             SetLastError(kErrorFileNotFound);
             return std::nullopt;

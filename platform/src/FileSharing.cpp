@@ -56,16 +56,16 @@ bool Claim(int fd, Access access, ShareMode share) {
     if (forbidsWriting)
         set(kForbidsWriting);
 
-    const bool conflict = (reads && OtherHolds(fd, kForbidsReading)) ||
-                          (writes && OtherHolds(fd, kForbidsWriting)) ||
-                          (forbidsReading && OtherHolds(fd, kReads)) ||
-                          (forbidsWriting && OtherHolds(fd, kWrites));
+    const bool conflict = (reads && OtherHolds(fd, kForbidsReading)) || (writes && OtherHolds(fd, kForbidsWriting)) ||
+                          (forbidsReading && OtherHolds(fd, kReads)) || (forbidsWriting && OtherHolds(fd, kWrites));
     if (conflict)
         SetLastError(kErrorSharingViolation);
     return !conflict;
 }
 
-bool ForbidsWriting(int fd) { return OtherHolds(fd, kForbidsWriting); }
+bool ForbidsWriting(int fd) {
+    return OtherHolds(fd, kForbidsWriting);
+}
 
 bool IsHeld(const std::string& nativePath) {
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -15,7 +15,9 @@ namespace platform {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool Exists(const std::string& nativePath) {
     struct stat st;
@@ -58,9 +60,8 @@ bool MatchCore(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starPattern = p++;
             starName = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || UpperCp1252(static_cast<unsigned char>(pattern[p])) ==
-                                             UpperCp1252(static_cast<unsigned char>(name[n])))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || UpperCp1252(static_cast<unsigned char>(pattern[p])) ==
+                                                                   UpperCp1252(static_cast<unsigned char>(name[n])))) {
             ++p;
             ++n;
         } else if (starPattern != std::string_view::npos) {

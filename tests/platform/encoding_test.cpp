@@ -13,7 +13,7 @@ TEST(Encoding, Cp1252ToUtf8UsesTheCodePageNotLatin1) {
         std::string utf8;
     } cases[] = {
         {"abc", "abc"},
-        {"\x80", "\xE2\x82\xAC"},        // euro sign
+        {"\x80", "\xE2\x82\xAC"},         // euro sign
         {"\x8A\x9F", "\xC5\xA0\xC5\xB8"}, // S with caron, Y with diaeresis
         {"\x93x\x94", "\xE2\x80\x9Cx\xE2\x80\x9D"},
         {"\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
@@ -41,15 +41,15 @@ TEST(Encoding, WhatTheCodePageCannotHoldBecomesAQuestionMarkAndSaysSo) {
         std::string utf8;
         std::string cp1252;
     } cases[] = {
-        {"\xE4\xB8\xAD", "?"},          // a CJK character
-        {"x\xF0\x9F\x98\x80y", "x?y"},  // outside the basic plane
-        {"\xC3", "?"},                  // truncated sequence
-        {"\xC3(", "?("},                // lead byte without continuation
-        {"\xC0\xAF", "??"},             // overlong slash
-        {"\xED\xA0\x80", "?"},          // surrogate
-        {"\xFF", "?"},                  // never valid
-        {"\xC2\x81", "?"},              // a C1 control the code page does not hold
-        {"\xEF\xBF\xBD", "?"},          // the replacement character itself
+        {"\xE4\xB8\xAD", "?"},         // a CJK character
+        {"x\xF0\x9F\x98\x80y", "x?y"}, // outside the basic plane
+        {"\xC3", "?"},                 // truncated sequence
+        {"\xC3(", "?("},               // lead byte without continuation
+        {"\xC0\xAF", "??"},            // overlong slash
+        {"\xED\xA0\x80", "?"},         // surrogate
+        {"\xFF", "?"},                 // never valid
+        {"\xC2\x81", "?"},             // a C1 control the code page does not hold
+        {"\xEF\xBF\xBD", "?"},         // the replacement character itself
     };
     for (const auto& c : cases) {
         bool replaced = false;
@@ -84,8 +84,8 @@ TEST(Encoding, CaseOfWindows1252Letters) {
     const struct {
         unsigned char lower;
         unsigned char upper;
-    } pairs[] = {{'a', 'A'}, {'z', 'Z'}, {0xE4, 0xC4}, {0xE9, 0xC9}, {0xFE, 0xDE}, {0x9A, 0x8A}, {0x9C, 0x8C},
-                 {0x9E, 0x8E}, {0xFF, 0x9F}};
+    } pairs[] = {{'a', 'A'},   {'z', 'Z'},   {0xE4, 0xC4}, {0xE9, 0xC9}, {0xFE, 0xDE},
+                 {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}};
     for (const auto& p : pairs) {
         EXPECT_EQ(UpperCp1252(p.lower), p.upper);
         EXPECT_EQ(LowerCp1252(p.upper), p.lower);
@@ -95,8 +95,12 @@ TEST(Encoding, CaseOfWindows1252Letters) {
         EXPECT_EQ(LowerCp1252(unchanged), unchanged);
     }
     EXPECT_TRUE(EqualsNoCase("Data.CFG", "data.cfg"));
-    EXPECT_TRUE(EqualsNoCase("M\xFC" "ller", "M\xDC" "LLER"));
-    EXPECT_FALSE(EqualsNoCase("Mueller", "M\xFC" "ller"));
+    EXPECT_TRUE(EqualsNoCase("M\xFC"
+                             "ller",
+                             "M\xDC"
+                             "LLER"));
+    EXPECT_FALSE(EqualsNoCase("Mueller", "M\xFC"
+                                         "ller"));
     EXPECT_FALSE(EqualsNoCase("abc", "abcd"));
 }
 

@@ -31,9 +31,7 @@ protected:
         return stat(native.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
     }
     /// Extended user attributes exist on the temporary directory's file system.
-    bool HasXattrs() const {
-        return setxattr(native.c_str(), "user.probe", "1", 1, 0) == 0 || errno != ENOTSUP;
-    }
+    bool HasXattrs() const { return setxattr(native.c_str(), "user.probe", "1", 1, 0) == 0 || errno != ENOTSUP; }
 };
 
 TEST_F(FileAttributes, ReadOnlyIsTheAbsenceOfWritePermission) {

@@ -23,7 +23,9 @@ protected:
         WriteFile(dir / "prj/n0000001.prj/x", "");
         WriteFile(dir / "prj/Alpha.PRJ/x", "");
         WriteFile(dir / "prj/readme", "12345");
-        WriteFile(dir / "prj/M\xC3\xBC" "ller.prj/x", "");
+        WriteFile(dir / "prj/M\xC3\xBC"
+                        "ller.prj/x",
+                  "");
         WriteFile(dir / "prj/n00001.prj", "");
     }
 
@@ -73,13 +75,10 @@ TEST_F(FileSearchTest, FailsWithFileOrPathNotFound) {
         std::string pattern;
         uint32_t error;
     } cases[] = {
-        {prj + "\\*.dat", kErrorFileNotFound},
-        {prj + "\\missing", kErrorFileNotFound},
-        {prj + "\\.", kErrorFileNotFound},
-        {prj + "\\..", kErrorFileNotFound},
+        {prj + "\\*.dat", kErrorFileNotFound},      {prj + "\\missing", kErrorFileNotFound},
+        {prj + "\\.", kErrorFileNotFound},          {prj + "\\..", kErrorFileNotFound},
         {prj + "\\.*", kErrorFileNotFound}, // "." and ".." are never reported
-        {prj + "\\missing\\*", kErrorPathNotFound},
-        {prj + "\\readme\\*", kErrorPathNotFound},
+        {prj + "\\missing\\*", kErrorPathNotFound}, {prj + "\\readme\\*", kErrorPathNotFound},
     };
     for (const auto& c : cases) {
         FileInfo entry;

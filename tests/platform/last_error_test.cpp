@@ -16,10 +16,9 @@ TEST(LastError, MapsErrnoToTheNumbersCallersKnow) {
         int errnoValue;
         uint32_t expected;
     } cases[] = {
-        {0, 0},           {ENOENT, 2},   {ENOTDIR, 3},       {EMFILE, 4},     {EACCES, 5},
-        {EPERM, 5},       {EROFS, 5},    {EBADF, 6},         {ENOMEM, 8},     {EBUSY, 32},
-        {ETXTBSY, 32},    {EEXIST, 183}, {ENOSPC, 112},      {EDQUOT, 112},   {ENAMETOOLONG, 206},
-        {ENOTEMPTY, 145}, {EINVAL, 87},  {ETIMEDOUT, 1460},
+        {0, 0},        {ENOENT, 2},   {ENOTDIR, 3},        {EMFILE, 4},      {EACCES, 5},   {EPERM, 5},
+        {EROFS, 5},    {EBADF, 6},    {ENOMEM, 8},         {EBUSY, 32},      {ETXTBSY, 32}, {EEXIST, 183},
+        {ENOSPC, 112}, {EDQUOT, 112}, {ENAMETOOLONG, 206}, {ENOTEMPTY, 145}, {EINVAL, 87},  {ETIMEDOUT, 1460},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ErrorFromErrno(c.errnoValue), c.expected) << std::strerror(c.errnoValue);

@@ -22,7 +22,10 @@ TEST(ProductPath, TranslatesLiterallyBelowTheUncRoot) {
     } cases[] = {
         {"\\\\SERVER\\prj\\a.prj", "/mnt/shares/SERVER/prj/a.prj"},
         {"//server/prj", "/mnt/shares/server/prj"},
-        {"\\\\SERVER\\share\\Gr\xFC\xDF" "e", "/mnt/shares/SERVER/share/Gr\xC3\xBC\xC3\x9F" "e"},
+        {"\\\\SERVER\\share\\Gr\xFC\xDF"
+         "e",
+         "/mnt/shares/SERVER/share/Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {"/srv/data/x.cfg", "/srv/data/x.cfg"},
         {"\\srv\\data", "/srv/data"},
         {"rel\\dir\\f", "rel/dir/f"},
@@ -49,14 +52,17 @@ protected:
 
 TEST_F(ProductPathOnDisk, ResolvesEachExistingComponentWithoutRegardToCase) {
     WriteFile(root / "server1/Prj/Sub Dir/data.cfg", "x");
-    WriteFile(root / "server1/Prj/M\xC3\xBC" "ller.prj/f", "x"); // "Müller" in UTF-8 on disk
+    WriteFile(root / "server1/Prj/M\xC3\xBC"
+                     "ller.prj/f",
+              "x"); // "Müller" in UTF-8 on disk
     const struct {
         std::string product;
         std::string native;
     } cases[] = {
         {"\\\\SERVER1\\prj\\SUB DIR\\Data.CFG", root / "server1/Prj/Sub Dir/data.cfg"},
         {"\\\\server1\\Prj\\Sub Dir\\data.cfg", root / "server1/Prj/Sub Dir/data.cfg"},
-        {"\\\\Server1\\PRJ\\M\xDCLLER.PRJ\\F", root / "server1/Prj/M\xC3\xBC" "ller.prj/f"},
+        {"\\\\Server1\\PRJ\\M\xDCLLER.PRJ\\F", root / "server1/Prj/M\xC3\xBC"
+                                                      "ller.prj/f"},
         // what does not exist is kept as written, and so is everything below it
         {"\\\\SERVER1\\prj\\New\\Sub Dir", root / "server1/Prj/New/Sub Dir"},
         {"\\\\SERVER1\\prj\\sub dir\\", root / "server1/Prj/Sub Dir/"},
@@ -77,8 +83,11 @@ TEST_F(ProductPathOnDisk, PrefersTheExactNameAndElseTheFirstInByteOrder) {
 
 TEST_F(ProductPathOnDisk, ConvertsBackToProductNotation) {
     bool replaced = true;
-    EXPECT_EQ(ToProductPath(root / "HOST/share/Gr\xC3\xB6\xC3\x9F" "e", &replaced),
-              "\\\\HOST\\share\\Gr\xF6\xDF" "e");
+    EXPECT_EQ(ToProductPath(root / "HOST/share/Gr\xC3\xB6\xC3\x9F"
+                                   "e",
+                            &replaced),
+              "\\\\HOST\\share\\Gr\xF6\xDF"
+              "e");
     EXPECT_FALSE(replaced);
     EXPECT_EQ(ToProductPath("/srv/x/\xE4\xB8\xAD", &replaced), "\\srv\\x\\?");
     EXPECT_TRUE(replaced);
