@@ -51,7 +51,7 @@ std::optional<std::string> ReadTextFile(const std::string& productPath)
     }
 }
 
-bool ReplaceTextFile(const std::string& productPath, std::string_view text)
+bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool durable)
 {
     std::string temporary = productPath + ".tmp" + std::to_string(::getpid());
     {
@@ -61,7 +61,7 @@ bool ReplaceTextFile(const std::string& productPath, std::string_view text)
         if (!file)
             return false;
         bool written = !FaultHere() && file->write(text.data(), text.size()) == static_cast<int64_t>(text.size());
-        if (!written || FaultHere() || !file->flush()) {
+        if (!written || (durable && (FaultHere() || !file->flush()))) {
             uint32_t error = platform::GetLastError();
             file->close();
             platform::DeleteFile(temporary);

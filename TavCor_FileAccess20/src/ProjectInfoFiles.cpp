@@ -46,7 +46,7 @@ bool WriteProjectInfo(const std::string& directory, const PRJ& record, uint32_t 
 {
     int containers = static_cast<int>(record.members.size() / 4);
     std::string text = IdText(id) + "\n" + std::to_string(containers) + "\n" + FormatRecordLine(record, containers) + "\n";
-    return ReplaceTextFile(platform::JoinPath(directory, kInfoFile), text);
+    return ReplaceTextFile(platform::JoinPath(directory, kInfoFile), text, false);
 }
 
 int ReadProjectInfo(const std::string& directory, PRJ& record, uint32_t& id)
@@ -84,7 +84,7 @@ bool WriteNewProjectUid(const std::string& directory)
     std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x\n", bytes[0],
                   bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
                   bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-    return ReplaceTextFile(platform::JoinPath(directory, "project.uid"), text);
+    return ReplaceTextFile(platform::JoinPath(directory, "project.uid"), text, false);
 }
 
 } // namespace store

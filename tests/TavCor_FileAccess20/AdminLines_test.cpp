@@ -1,0 +1,56 @@
+// The line rules of data.cfg and user.cfg.
+#include "quillon/extern/AdminLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AdminLines, HostLineIsFoundByItsFirstField)
+{
+    struct Case {
+        const char* text;
+        const char* host;
+        std::optional<std::string> share;
+    };
+    const Case cases[] = {
+        {"HOSTA\t\\my data\r\n", "hosta", "\\my data"},            // a tab splits, blanks stay in the share
+        {"HOSTA   \\data\n", "HOSTA", "\\data"},                   // blanks split
+        {"HOSTAB \\other\nHOSTA \\data\n", "HOSTA", "\\data"},     // a longer name is skipped
+        {"X \\HOSTA\nHOSTA \\data", "HOSTA", "\\data"},            // containing the name is not enough
+        {"HOSTA\n", "HOSTA", ""},                                  // a host without share
+        {"HOSTB \\data\n", "HOSTA", std::nullopt},
+        {"", "HOSTA", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindHostSharePath(c.text, c.host), c.share) << c.text;
+    EXPECT_EQ(FindHostSharePath("HOSTA \\data\n", ""), std::nullopt);
+}
+
+TEST(AdminLines, LinesAreCutAt255Characters)
+{
+    std::string longLine = "HOSTA \\" + std::string(300, 'x');
+    auto lines = AdminFileLines(longLine + "\r\nNEXT \\y\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 255u);
+    EXPECT_EQ(lines[1], "NEXT \\y");
+    EXPECT_EQ(FormatDataCfgLine("HOSTC", "\\data"), "HOSTC \\data");
+    EXPECT_EQ(FormatDataCfgLine("HOSTC", ""), "HOSTC");
+}
+
+TEST(AdminLines, UserLineKeepsTheRestUnchanged)
+{
+    auto line = FindUserLine("joanna:HOSTB:4\nAnna:HOSTA:1:sysadm:x\n", "anna");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->name, "Anna");
+    EXPECT_EQ(line->homeHost, "HOSTA");
+    EXPECT_EQ(line->rest, ":1:sysadm:x");
+    line->homeHost = "WS01";
+    EXPECT_EQ(FormatUserCfgLine(*line), "Anna:WS01:1:sysadm:x");
+    EXPECT_EQ(FindUserLine("joanna:HOSTB\n", "anna"), std::nullopt);
+    auto bare = ParseUserCfgLine("solo");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->homeHost, "");
+    EXPECT_FALSE(ParseUserCfgLine(":HOSTA"));
+}
+
+} // namespace

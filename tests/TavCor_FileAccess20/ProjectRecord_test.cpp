@@ -1,0 +1,81 @@
+// The record's line and list layouts.
+#include "quillon/extern/ProjectRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PRJ Sample(int containers)
+{
+    PRJ record;
+    record.name = PadProjectName("Bridge \xC4rger 7");
+    record.host = "HOSTA";
+    record.setStatus(kFlagByName | kFlagLocked);
+    record.dataVersion = 19;
+    record.number = 9999999;
+    record.dbKey = 4294967295u;
+    record.created = 0x7FFFFFFF;
+    record.owner = 992;
+    record.members.assign(static_cast<size_t>(containers) * 4, 0);
+    record.setMember(1, true);
+    record.setMember(32 * containers, true);
+    return record;
+}
+
+TEST(ProjectRecord, LineRoundTripForEveryContainerCount)
+{
+    for (int containers : {0, 1, 4, kMaxUserContainers}) {
+        PRJ record = Sample(containers);
+        std::string line = FormatRecordLine(record, containers);
+        ASSERT_EQ(line.size(), kRecordLineFixedLength + 8u * containers);
+        EXPECT_EQ(line.substr(84, 18), "@HOSTA           @");
+        auto parsed = ParseRecordLine(line, containers);
+        ASSERT_TRUE(parsed) << line;
+        EXPECT_EQ(*parsed, record) << containers;
+    }
+}
+
+TEST(ProjectRecord, MalformedLinesAreRefused)
+{
+    std::string good = FormatRecordLine(Sample(1), 1);
+    struct Case {
+        size_t column;
+        char value;
+    };
+    for (Case broken : {Case{0, '#'}, Case{50, ' '}, Case{51, 'x'}, Case{53, 'a'}, Case{60, 'z'}, Case{63, '\x01'},
+                        Case{66, '-'}, Case{77, 'g'}, Case{84, ' '}, Case{101, ' '}, Case{103, 'x'}, Case{107, 'q'}}) {
+        std::string line = good;
+        line[broken.column] = broken.value;
+        EXPECT_FALSE(ParseRecordLine(line, 1)) << "column " << broken.column;
+    }
+    EXPECT_FALSE(ParseRecordLine(good, 2));
+    EXPECT_FALSE(ParseRecordLine(good.substr(0, good.size() - 1), 1));
+}
+
+TEST(ProjectRecord, ListBytesRoundTrip)
+{
+    PRJ record = Sample(1);
+    std::vector<uint8_t> bytes = ToListBytes(record);
+    ASSERT_EQ(bytes.size(), 92u);
+    EXPECT_EQ(bytes[68], record.flag);
+    EXPECT_EQ(bytes[72] | bytes[73] << 8 | bytes[74] << 16 | bytes[75] << 24, 9999999);
+    EXPECT_EQ(FromListBytes(bytes), record);
+    bytes[50] = 'x'; // name no longer terminated
+    EXPECT_FALSE(FromListBytes(bytes));
+}
+
+TEST(ProjectRecord, MemberBitsFollowTheUserNumbers)
+{
+    PRJ record;
+    record.members.assign(8, 0);
+    record.setMember(9, true);
+    record.setMember(64, true);
+    record.setMember(65, true); // beyond two containers: ignored
+    EXPECT_EQ(record.members[1], 0x01);
+    EXPECT_EQ(record.members[7], 0x80);
+    EXPECT_TRUE(record.isMember(9));
+    EXPECT_FALSE(record.isMember(65));
+    EXPECT_FALSE(record.isMember(0));
+}
+
+} // namespace
