@@ -1,6 +1,6 @@
 // Texts, captions and buttons of the record file layer's boxes. Each box leaves errno and the
 // thread's last error as it found them (the access box then sets errno 54).
-#include "OpenMessages.h"
+#include "tav_inf/OpenMessages.h"
 
 #include "TavCor_Reg10/TavCor_Reg10.h"
 

@@ -4,7 +4,7 @@
 
 #include "FileRewrite.h"
 #include "LittleEndian.h"
-#include "OpenMessages.h"
+#include "tav_inf/OpenMessages.h"
 #include "PathSlots.h"
 #include "UnitIo.h"
 #include "UnitList.h"

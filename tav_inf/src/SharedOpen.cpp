@@ -2,7 +2,7 @@
 // program holds, and the open-file registry entries.
 #include "UnitIo.h"
 
-#include "OpenMessages.h"
+#include "tav_inf/OpenMessages.h"
 #include "UnitList.h"
 
 #include "platform/LastError.h"
