@@ -50,12 +50,16 @@ std::string ll_catalogue_directory() {
     const char* configured = std::getenv("TARVELMOOR_TEXTS");
     if (configured != nullptr && *configured != '\0')
         return configured;
-    const std::string program = ProgramFilePath();
-    if (!program.empty()) {
-        const std::filesystem::path installed =
-            std::filesystem::path(program).parent_path() / ".." / "share" / "tarvelmoor" / "texts";
-        if (IsDirectory(installed))
-            return installed.lexically_normal().string();
-    }
-    return TARVELMOOR_TEXTS_SOURCE_DIR;
+    // The program does not move while it runs: look beside it once.
+    static const std::string installedOrSource = [] {
+        const std::string program = ProgramFilePath();
+        if (!program.empty()) {
+            const std::filesystem::path installed =
+                std::filesystem::path(program).parent_path() / ".." / "share" / "tarvelmoor" / "texts";
+            if (IsDirectory(installed))
+                return installed.lexically_normal().string();
+        }
+        return std::string(TARVELMOOR_TEXTS_SOURCE_DIR);
+    }();
+    return installedOrSource;
 }

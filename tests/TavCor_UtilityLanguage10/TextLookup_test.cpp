@@ -5,6 +5,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -102,6 +103,17 @@ TEST_F(TextLookup, LanguageFromSettingThenLocale) {
             << (c.lcAll ? c.lcAll : "-") << " LC_MESSAGES " << (c.lcMessages ? c.lcMessages : "-") << " LANG "
             << (c.lang ? c.lang : "-");
     }
+}
+
+TEST_F(TextLookup, FirstUseFromManyThreadsReadsOneCatalogue) {
+    std::vector<std::string> results(8);
+    std::vector<std::thread> threads;
+    for (std::string& result : results)
+        threads.emplace_back([&result] { result = ll_getTextZeile(100, 1, 256, "P#H"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& result : results)
+        EXPECT_EQ(result, "Copy the project P to the computer H?");
 }
 
 TEST_F(TextLookup, CatalogueDirectoryFallsBackToTheSourceTree) {
