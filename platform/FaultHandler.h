@@ -28,13 +28,13 @@ enum ExceptionCode : uint32_t {
 
 /// What the handler learnt about a fault. Valid only during the callback.
 struct FaultInfo {
-    uint32_t code = 0;                 ///< the exception code
-    int signal = 0;                    ///< the signal that carried it
-    int signalCode = 0;                ///< its si_code
-    uintptr_t faultAddress = 0;        ///< the address that could not be accessed (or the faulting one)
-    uintptr_t instructionAddress = 0;  ///< where the program was; 0 where the machine context has none
-    bool write = false;                ///< an access violation on writing; false for reading or when unknown
-    void* const* frames = nullptr;     ///< return addresses of the backtrace, innermost first
+    uint32_t code = 0;                ///< the exception code
+    int signal = 0;                   ///< the signal that carried it
+    int signalCode = 0;               ///< its si_code
+    uintptr_t faultAddress = 0;       ///< the address that could not be accessed (or the faulting one)
+    uintptr_t instructionAddress = 0; ///< where the program was; 0 where the machine context has none
+    bool write = false;               ///< an access violation on writing; false for reading or when unknown
+    void* const* frames = nullptr;    ///< return addresses of the backtrace, innermost first
     int frameCount = 0;
 };
 

@@ -26,8 +26,8 @@ public:
 
     std::deque<Answer> answers;                         ///< answers for the coming boxes, front first
     std::deque<std::optional<std::string>> folderPicks; ///< answers for the coming folder pickers
-    bool cancelProgress = false; ///< progress windows report cancelled() while this is set
-    bool consoleFails = false;   ///< consoles opened while this is set are invalid and write nothing
+    bool cancelProgress = false;                        ///< progress windows report cancelled() while this is set
+    bool consoleFails = false; ///< consoles opened while this is set are invalid and write nothing
 
     std::vector<MessageBoxRequest> boxes;
     int unansweredBoxes = 0;

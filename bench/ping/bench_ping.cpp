@@ -91,10 +91,8 @@ int main() {
         close(fd);
 
     const size_t total = hosts.size();
-    std::printf("hosts: %d loopback addresses + %d unresolvable names, timeout %d ms\n", addresses, names,
-                kTimeoutMs);
-    std::printf("baseline, one sequential ping into its timeout: %8.1f ms (result %d)\n", oneTimeout,
-                baselineResult);
+    std::printf("hosts: %d loopback addresses + %d unresolvable names, timeout %d ms\n", addresses, names, kTimeoutMs);
+    std::printf("baseline, one sequential ping into its timeout: %8.1f ms (result %d)\n", oneTimeout, baselineResult);
     std::printf("sequential estimate, %zu x %d ms:                %8.1f ms\n", total, kTimeoutMs,
                 static_cast<double>(total) * kTimeoutMs);
     std::printf("round, hosts answering:        %8.1f ms, %d answered, ratio to one timeout %.2f\n", answeringRound,

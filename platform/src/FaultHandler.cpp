@@ -46,25 +46,36 @@ thread_local AlternateStack t_alternateStack;
 
 uint32_t FloatingPointCode(int signalCode) {
     switch (signalCode) {
-    case FPE_INTDIV: return kExceptionIntegerDivideByZero;
-    case FPE_INTOVF: return kExceptionIntegerOverflow;
-    case FPE_FLTDIV: return kExceptionFloatDivideByZero;
-    case FPE_FLTOVF: return kExceptionFloatOverflow;
-    case FPE_FLTUND: return kExceptionFloatUnderflow;
-    case FPE_FLTRES: return kExceptionFloatInexactResult;
-    case FPE_FLTSUB: return kExceptionArrayBoundsExceeded;
-    default: return kExceptionFloatInvalidOperation;
+    case FPE_INTDIV:
+        return kExceptionIntegerDivideByZero;
+    case FPE_INTOVF:
+        return kExceptionIntegerOverflow;
+    case FPE_FLTDIV:
+        return kExceptionFloatDivideByZero;
+    case FPE_FLTOVF:
+        return kExceptionFloatOverflow;
+    case FPE_FLTUND:
+        return kExceptionFloatUnderflow;
+    case FPE_FLTRES:
+        return kExceptionFloatInexactResult;
+    case FPE_FLTSUB:
+        return kExceptionArrayBoundsExceeded;
+    default:
+        return kExceptionFloatInvalidOperation;
     }
 }
 
 uint32_t ExceptionCodeFor(int signal, int signalCode) {
     switch (signal) {
-    case SIGFPE: return FloatingPointCode(signalCode);
+    case SIGFPE:
+        return FloatingPointCode(signalCode);
     case SIGILL:
         return signalCode == ILL_PRVOPC || signalCode == ILL_PRVREG ? kExceptionPrivilegedInstruction
                                                                     : kExceptionIllegalInstruction;
-    case SIGBUS: return signalCode == BUS_ADRALN ? kExceptionDatatypeMisalignment : kExceptionAccessViolation;
-    default: return kExceptionAccessViolation;
+    case SIGBUS:
+        return signalCode == BUS_ADRALN ? kExceptionDatatypeMisalignment : kExceptionAccessViolation;
+    default:
+        return kExceptionAccessViolation;
     }
 }
 
@@ -102,7 +113,7 @@ bool IsWriteAccess(const ucontext_t* context) {
 }
 
 void TakeDefaultAction(int signal) {
-    struct sigaction standard{};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(signal, &standard, nullptr);
@@ -153,7 +164,7 @@ void InstallFaultHandler(FaultCallback callback) {
     g_reporting = false;
     PrepareFaultStackForThisThread();
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = HandleFault;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -38,8 +38,8 @@ void PutBigEndian32(uint8_t* at, uint32_t value) {
 }
 
 uint32_t GetBigEndian32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-           static_cast<uint32_t>(at[2]) << 8 | at[3];
+    return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 | static_cast<uint32_t>(at[2]) << 8 |
+           at[3];
 }
 
 // Lets only echo replies through to a raw socket, which otherwise sees every ICMP packet.
@@ -110,8 +110,7 @@ int IcmpSocket::sendEcho(const sockaddr_storage& to, socklen_t length, uint32_t 
 bool IcmpSocket::receiveReply(uint32_t& index, sockaddr_storage& from, bool& drained) {
     uint8_t buffer[1500];
     socklen_t fromLength = sizeof from;
-    ssize_t got = recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
-                           &fromLength);
+    ssize_t got = recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
     drained = got < 0 && errno != EINTR;
     if (got < 0)
         return false;

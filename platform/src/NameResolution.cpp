@@ -35,11 +35,16 @@ bool IsInvalidDomain(std::string_view name) {
 
 int ResolverError(int code, int savedErrno) {
     switch (code) {
-    case EAI_AGAIN: return kPingNameServerFailed;
-    case EAI_FAIL: return kPingNameFailure;
-    case EAI_MEMORY: return kErrorNotEnoughMemory;
-    case EAI_SYSTEM: return SocketErrorFromErrno(savedErrno);
-    default: return kErrorHostNotFound;
+    case EAI_AGAIN:
+        return kPingNameServerFailed;
+    case EAI_FAIL:
+        return kPingNameFailure;
+    case EAI_MEMORY:
+        return kErrorNotEnoughMemory;
+    case EAI_SYSTEM:
+        return SocketErrorFromErrno(savedErrno);
+    default:
+        return kErrorHostNotFound;
     }
 }
 

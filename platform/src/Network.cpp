@@ -51,7 +51,8 @@ std::vector<Resolution> ResolveHosts(const std::vector<std::string>& names, int 
         auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
         if (left.count() < 0)
             left = std::chrono::nanoseconds(0);
-        const timespec wait{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+        const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                            static_cast<long>(left.count() % 1000000000)};
         pollfd event{pool->eventDescriptor(), POLLIN, 0};
         ppoll(&event, 1, &wait, nullptr);
         for (auto& [index, resolved] : pool->takeResults()) {

@@ -11,19 +11,30 @@ namespace platform {
 int SocketErrorFromErrno(int errnoValue) {
     switch (errnoValue) {
     case EACCES:
-    case EPERM: return kPingAccessDenied;
+    case EPERM:
+        return kPingAccessDenied;
     case EMFILE:
-    case ENFILE: return 10024;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRNOTAVAIL: return 10049;
-    case ENETDOWN: return 10050;
-    case ENETUNREACH: return kPingNetworkUnreachable;
+    case ENFILE:
+        return 10024;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return kPingNetworkUnreachable;
     case ENOBUFS:
-    case ENOMEM: return 10055;
-    case ETIMEDOUT: return 10060;
-    case ECONNREFUSED: return 10061;
-    case EHOSTUNREACH: return kPingHostUnreachable;
-    default: return static_cast<int>(ErrorFromErrno(errnoValue));
+    case ENOMEM:
+        return 10055;
+    case ETIMEDOUT:
+        return 10060;
+    case ECONNREFUSED:
+        return 10061;
+    case EHOSTUNREACH:
+        return kPingHostUnreachable;
+    default:
+        return static_cast<int>(ErrorFromErrno(errnoValue));
     }
 }
 

@@ -20,11 +20,16 @@ const int g_originalStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
 
 const char* IconLabel(Icon icon) {
     switch (icon) {
-    case Icon::Error: return "Error";
-    case Icon::Warning: return "Warning";
-    case Icon::Information: return "Information";
-    case Icon::Question: return "Question";
-    case Icon::None: break;
+    case Icon::Error:
+        return "Error";
+    case Icon::Warning:
+        return "Warning";
+    case Icon::Information:
+        return "Information";
+    case Icon::Question:
+        return "Question";
+    case Icon::None:
+        break;
     }
     return nullptr;
 }
@@ -37,13 +42,18 @@ struct ButtonPrompt {
 
 ButtonPrompt PromptFor(Buttons buttons) {
     switch (buttons) {
-    case Buttons::OkCancel: return {"[O]K/[C]ancel? ", "oc", {Answer::Ok, Answer::Cancel}};
-    case Buttons::YesNo: return {"[Y]es/[N]o? ", "yn", {Answer::Yes, Answer::No}};
-    case Buttons::YesNoCancel: return {"[Y]es/[N]o/[C]ancel? ", "ync", {Answer::Yes, Answer::No, Answer::Cancel}};
-    case Buttons::RetryCancel: return {"[R]etry/[C]ancel? ", "rc", {Answer::Retry, Answer::Cancel}};
+    case Buttons::OkCancel:
+        return {"[O]K/[C]ancel? ", "oc", {Answer::Ok, Answer::Cancel}};
+    case Buttons::YesNo:
+        return {"[Y]es/[N]o? ", "yn", {Answer::Yes, Answer::No}};
+    case Buttons::YesNoCancel:
+        return {"[Y]es/[N]o/[C]ancel? ", "ync", {Answer::Yes, Answer::No, Answer::Cancel}};
+    case Buttons::RetryCancel:
+        return {"[R]etry/[C]ancel? ", "rc", {Answer::Retry, Answer::Cancel}};
     case Buttons::AbortRetryIgnore:
         return {"[A]bort/[R]etry/[I]gnore? ", "ari", {Answer::Abort, Answer::Retry, Answer::Ignore}};
-    case Buttons::Ok: break;
+    case Buttons::Ok:
+        break;
     }
     return {"", "", {}};
 }

@@ -23,8 +23,8 @@ TEST(Processes, ListContainsThisProcessWithItsExecutable) {
     EXPECT_EQ(self->executablePath, executable);
     EXPECT_EQ(self->name, self->executablePath.substr(self->executablePath.rfind('/') + 1));
     EXPECT_FALSE(self->name.empty());
-    EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
-                               [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+    EXPECT_TRUE(
+        std::is_sorted(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
 }
 
 pid_t StartChild(bool ignoreTerm) {

@@ -84,7 +84,8 @@ TEST(TerminalUserInterface, BoxShowsCaptionKindTextAndPromptInUtf8) {
     terminal.type("x\ny\n");
     EXPECT_EQ(ui.messageBox(Box(Buttons::YesNo, "Gr\xFC\xDF\x65 an M\xFCller")), Answer::Yes);
     EXPECT_EQ(terminal.printed(), "--- Tarvelmoor Quillon: Question ---\n"
-                                  "Gr\xC3\xBC\xC3\x9F" "e an M\xC3\xBCller\n"
+                                  "Gr\xC3\xBC\xC3\x9F"
+                                  "e an M\xC3\xBCller\n"
                                   "[Y]es/[N]o? [Y]es/[N]o? ");
 }
 
