@@ -94,7 +94,9 @@ std::optional<std::string> ReadElfSection(const ElfImage& image, std::string_vie
     std::vector<unsigned char> headers(size_t{layout->headerCount} * layout->headerSize);
     if (!image.readAt(layout->headersOffset, headers.data(), headers.size()))
         return std::nullopt;
-    auto headerAt = [&](uint32_t index) { return DecodeHeader(*layout, headers.data() + size_t{index} * layout->headerSize); };
+    auto headerAt = [&](uint32_t index) {
+        return DecodeHeader(*layout, headers.data() + size_t{index} * layout->headerSize);
+    };
 
     SectionHeader nameTable = headerAt(layout->nameTableIndex);
     if (!HasContents(nameTable, image) || nameTable.size > kNameTableLimit)
@@ -120,8 +122,7 @@ std::optional<std::string> ReadElfSection(const ElfImage& image, std::string_vie
     return std::nullopt;
 }
 
-std::optional<std::string> ReadElfSectionOfFile(const std::string& nativePath, std::string_view name,
-                                                size_t maxBytes) {
+std::optional<std::string> ReadElfSectionOfFile(const std::string& nativePath, std::string_view name, size_t maxBytes) {
     int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
@@ -133,8 +134,8 @@ std::optional<std::string> ReadElfSectionOfFile(const std::string& nativePath, s
         image.readAt = [fd](uint64_t offset, void* buffer, size_t size) {
             size_t done = 0;
             while (done < size) {
-                ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, size - done,
-                                      static_cast<off_t>(offset + done));
+                ssize_t got =
+                    ::pread(fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)

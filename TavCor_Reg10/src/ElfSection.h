@@ -23,7 +23,6 @@ struct ElfImage {
 std::optional<std::string> ReadElfSection(const ElfImage& image, std::string_view name, size_t maxBytes);
 
 /// The same for a file given by its native path.
-std::optional<std::string> ReadElfSectionOfFile(const std::string& nativePath, std::string_view name,
-                                                size_t maxBytes);
+std::optional<std::string> ReadElfSectionOfFile(const std::string& nativePath, std::string_view name, size_t maxBytes);
 
 } // namespace tavcor

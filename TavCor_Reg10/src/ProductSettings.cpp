@@ -17,24 +17,27 @@ std::optional<platform::Hive> HiveFromText(const char* hive) {
     return std::nullopt;
 }
 
-std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path) {
-    auto hiveValue = HiveFromText(hive);
-    if (!hiveValue || path == nullptr)
-        return std::nullopt;
-    std::string_view text(path);
-    size_t lastBackslash = text.rfind('\\');
-    std::string_view keyPart = lastBackslash == std::string_view::npos ? "" : text.substr(0, lastBackslash);
-    std::string_view name = lastBackslash == std::string_view::npos ? text : text.substr(lastBackslash + 1);
+std::optional<ValuePlace> ProductValuePlace(platform::Hive hive, std::string_view path) {
+    size_t lastBackslash = path.rfind('\\');
+    std::string_view keyPart = lastBackslash == std::string_view::npos ? "" : path.substr(0, lastBackslash);
+    std::string_view name = lastBackslash == std::string_view::npos ? path : path.substr(lastBackslash + 1);
     if (name.empty())
         return std::nullopt;
-    ValuePlace place{*hiveValue, std::string(kProductSettingsRoot), std::string(name)};
+    ValuePlace place{hive, std::string(kProductSettingsRoot), std::string(name)};
     if (!keyPart.empty())
         place.key += "\\" + std::string(keyPart);
     return place;
 }
 
+std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path) {
+    auto hiveValue = HiveFromText(hive);
+    if (!hiveValue || path == nullptr)
+        return std::nullopt;
+    return ProductValuePlace(*hiveValue, path);
+}
+
 std::optional<std::string> ReadProductText(platform::Hive hive, std::string_view path) {
-    auto place = ProductValuePlace(hive == platform::Hive::Machine ? "HKLM" : "HKCU", std::string(path).c_str());
+    auto place = ProductValuePlace(hive, path);
     if (!place)
         return std::nullopt;
     auto value = platform::SettingsStore::instance().get(place->hive, place->key, place->name);

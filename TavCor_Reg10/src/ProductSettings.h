@@ -23,8 +23,9 @@ struct ValuePlace {
 /// "HKLM"/"HKEY_LOCAL_MACHINE" and "HKCU"/"HKEY_CURRENT_USER", without regard to case.
 std::optional<platform::Hive> HiveFromText(const char* hive);
 
-/// The place of "Key\...\ValueName" below the product's root; nothing for a missing hive or path or
-/// an empty value name.
+/// The place of "Key\...\ValueName" below the product's root; nothing for an empty value name.
+std::optional<ValuePlace> ProductValuePlace(platform::Hive hive, std::string_view path);
+/// The same for the hive named by its text; nothing also for a missing or unknown hive or path.
 std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path);
 
 /// A text value of the product; nothing when missing or not a text.

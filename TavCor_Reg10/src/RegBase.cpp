@@ -34,7 +34,9 @@ bool IsProjectManagementProgram(const ResInfo& info) {
            platform::EqualsNoCase(*info.internalName, "SkellunSolvendar");
 }
 
-bool IsSwitch(const std::string& word) { return !word.empty() && (word[0] == '-' || word[0] == '/'); }
+bool IsSwitch(const std::string& word) {
+    return !word.empty() && (word[0] == '-' || word[0] == '/');
+}
 
 std::string FormatRelease(uint32_t major, uint32_t minor) {
     return std::to_string(static_cast<int32_t>(major)) + "." + std::to_string(static_cast<int32_t>(minor));

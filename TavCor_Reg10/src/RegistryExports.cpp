@@ -2,8 +2,8 @@
 #include "TavCor_Reg10/TavReg.h"
 
 #include "TavCor_Reg10/src/ProductSettings.h"
-#include "TavCor_Reg10/src/SetupPaths.h"
 #include "TavCor_Reg10/src/Scan.h"
+#include "TavCor_Reg10/src/SetupPaths.h"
 
 #include <map>
 
@@ -73,15 +73,16 @@ int NSYST_TavRegGetNumber(const char* hive, const char* path, int* number) {
 int NSYST_TavRegPutString(const char* hive, const char* path, const char* text) {
     return Guarded([&] {
         auto place = tavcor::ProductValuePlace(hive, path);
-        return place && text != nullptr && SettingsStore::instance().setString(place->hive, place->key, place->name, text);
+        return place && text != nullptr &&
+               SettingsStore::instance().setString(place->hive, place->key, place->name, text);
     });
 }
 
 int NSYST_TavRegPutNumber(const char* hive, const char* path, int number) {
     return Guarded([&] {
         auto place = tavcor::ProductValuePlace(hive, path);
-        return place && SettingsStore::instance().setNumber(place->hive, place->key, place->name,
-                                                            static_cast<uint32_t>(number));
+        return place &&
+               SettingsStore::instance().setNumber(place->hive, place->key, place->name, static_cast<uint32_t>(number));
     });
 }
 

@@ -5,7 +5,9 @@ namespace tavcor {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 void SkipSpace(ScanCursor& cursor) {
     while (cursor.pos < cursor.text.size() && IsSpace(cursor.text[cursor.pos]))
@@ -52,7 +54,8 @@ std::optional<int32_t> ScanSigned(ScanCursor& cursor) {
     auto number = ScanMagnitude(at);
     if (!number)
         return std::nullopt;
-    int64_t value = number->negative ? -static_cast<int64_t>(number->magnitude) : static_cast<int64_t>(number->magnitude);
+    int64_t value =
+        number->negative ? -static_cast<int64_t>(number->magnitude) : static_cast<int64_t>(number->magnitude);
     if (value < INT32_MIN || value > INT32_MAX)
         return std::nullopt;
     cursor = at;

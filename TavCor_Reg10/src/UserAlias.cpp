@@ -35,7 +35,8 @@ bool AccountMatches(std::string_view lineAccount, const AccountNames& names) {
     if (platform::EqualsNoCase(lineAccount, names.account))
         return true;
     size_t backslash = lineAccount.find('\\');
-    if (backslash == std::string_view::npos || !platform::EqualsNoCase(lineAccount.substr(backslash + 1), names.account))
+    if (backslash == std::string_view::npos ||
+        !platform::EqualsNoCase(lineAccount.substr(backslash + 1), names.account))
         return false;
     std::string_view qualifier = lineAccount.substr(0, backslash);
     return platform::EqualsNoCase(qualifier, names.computer) || platform::EqualsNoCase(qualifier, names.domain);

@@ -16,7 +16,9 @@ using reg10test::RunForValues;
 
 constexpr const char* kNamingKey = "Software\\Tarvelmoor\\ZidEdor FT\\1.0\\Settings";
 
-std::string Probe(const std::string& name) { return std::string(REG10_PROBE_DIR) + "/reg10_probe_" + name; }
+std::string Probe(const std::string& name) {
+    return std::string(REG10_PROBE_DIR) + "/reg10_probe_" + name;
+}
 
 /// A registry of the test's own: both hives in a temporary directory.
 class NamingExportsTest : public ::testing::Test {
@@ -40,10 +42,8 @@ TEST_F(NamingExportsTest, ProgramsTellNameAndProductVersion) {
         const char* release;
     };
     const Case cases[] = {
-        {"solvendar", "Solvendar", "1 15.3"},
-        {"skellun", "SkellunSolvendar", "1 2010.0"},
-        {"lower", "solvendar", "1 2008.0"},
-        {"general", "Quillon", "1 2009.0"},
+        {"solvendar", "Solvendar", "1 15.3"}, {"skellun", "SkellunSolvendar", "1 2010.0"},
+        {"lower", "solvendar", "1 2008.0"},   {"general", "Quillon", "1 2009.0"},
         {"plain", "(none)", "1 0.0"},
     };
     for (const Case& c : cases) {
@@ -68,6 +68,7 @@ struct BaseCase {
 TEST_F(NamingExportsTest, RegistryBaseFollowsArgumentsRegistryAndVersionResource) {
     const std::string suffix31(31, 'S');
     const std::string suffix32(32, 'S');
+    // clang-format off
     const BaseCase cases[] = {
         {"no arguments, no RegBase", "solvendar", {}, "", "", "",
          "Software\\Tarvelmoor\\Corvane FT\\16.0", "1 16.0"},
@@ -114,6 +115,7 @@ TEST_F(NamingExportsTest, RegistryBaseFollowsArgumentsRegistryAndVersionResource
         {"VersRegBase without a release", "plain", {}, "", "", "Tarvelmoor\\Corvane\\2006", "(none)",
          "1 0.0"},
     };
+    // clang-format on
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir hives;
@@ -134,8 +136,8 @@ TEST_F(NamingExportsTest, BaseStringIsKeptOnceMadeButNotWhileNone) {
     EXPECT_EQ(made["regbase_again"], "Software\\Tarvelmoor\\CorvaneTest\\2004.0");
     EXPECT_EQ(made["same_text"], "1");
 
-    ASSERT_TRUE(platform::SettingsStore::instance().deleteValue(platform::Hive::User, kNamingKey,
-                                                                "VersCorvaneProvider"));
+    ASSERT_TRUE(
+        platform::SettingsStore::instance().deleteValue(platform::Hive::User, kNamingKey, "VersCorvaneProvider"));
     auto retried = RunForValues(Probe("solvendar"), {"-x"});
     EXPECT_EQ(retried["regbase"], "(none)");
     EXPECT_EQ(retried["regbase_again"], "Software\\Tarvelmoor\\CorvaneOther\\2005.0");

@@ -9,7 +9,9 @@
 
 namespace {
 
-void PrintText(const char* key, const char* text) { std::printf("%s=%s\n", key, text ? text : "(none)"); }
+void PrintText(const char* key, const char* text) {
+    std::printf("%s=%s\n", key, text ? text : "(none)");
+}
 
 void PrintRelease(const char* key) {
     int32_t major = -1;

@@ -41,8 +41,8 @@ TEST_F(RegistryFunctionsTest, ValuesLiveBelowTheProductsPlaceOfEachHive) {
     EXPECT_EQ(number, -5);
 
     // A text that is a whole number reads as a number; nothing else converts.
-    ASSERT_TRUE(store().setString(Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Settings", "InstalledLanguageLCID",
-                                  "1031"));
+    ASSERT_TRUE(
+        store().setString(Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Settings", "InstalledLanguageLCID", "1031"));
     EXPECT_EQ(NSYST_TavRegGetNumber("HKLM", "Settings\\InstalledLanguageLCID", &number), 1);
     EXPECT_EQ(number, 1031);
     EXPECT_EQ(NSYST_TavRegGetNumber("HKLM", "InstallRoot\\NetPath", &number), 0);
@@ -104,10 +104,8 @@ TEST_F(RegistryFunctionsTest, SetupPathsAndTheCheckedOutCopy) {
         int result;
         const char* path;
     };
-    const Case cases[] = {{"Net", 1, "\\\\SERVER\\cad"},
-                          {"Data", 1, "/srv/cad/data"},
-                          {"program", 1, "/opt/cad"},
-                          {"Help", 0, ""}};
+    const Case cases[] = {
+        {"Net", 1, "\\\\SERVER\\cad"}, {"Data", 1, "/srv/cad/data"}, {"program", 1, "/opt/cad"}, {"Help", 0, ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(NSYST_TavRegGetSetupPath(c.kind, buffer) & 0xFF, c.result) << c.kind;
         EXPECT_STREQ(buffer, c.path) << c.kind;

@@ -129,9 +129,13 @@ TEST(ResInfo, RecordFromVersionData) {
     // Only the first translation counts, and a value is a zero-terminated text.
     BlockBuilder twoLanguages;
     twoLanguages.translations = {{0x0407, 0x04E4}, {0x0409, 0x04E4}};
-    twoLanguages.tables.push_back({"040704E4", {{"InternalName", std::string("Gl\xFC" "ck\0rest", 10)}}});
+    twoLanguages.tables.push_back({"040704E4",
+                                   {{"InternalName", std::string("Gl\xFC"
+                                                                 "ck\0rest",
+                                                                 10)}}});
     ResInfo german = tavcor::ResInfoFromVersionData(twoLanguages.build());
-    EXPECT_EQ(german.internalName, "Gl\xFC" "ck");
+    EXPECT_EQ(german.internalName, "Gl\xFC"
+                                   "ck");
     EXPECT_FALSE(german.regBase);
 }
 
