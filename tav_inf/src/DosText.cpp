@@ -1,6 +1,6 @@
 // Old headers were written with the DOS character set; only the German letters differ in the
 // texts the program stored, so only they are turned.
-#include "DosText.h"
+#include "tav_inf/DosText.h"
 
 #include "platform/Settings.h"
 

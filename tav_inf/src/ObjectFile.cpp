@@ -1,7 +1,7 @@
 // Reading the header series of object files in all their layouts.
 #include "ObjectFile.h"
 
-#include "DosText.h"
+#include "tav_inf/DosText.h"
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
 

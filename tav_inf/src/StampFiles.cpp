@@ -1,7 +1,7 @@
 // In99: writes a 12-byte stamp into the drawing header of assistant files, one file or a tree.
 #include "tav_inf/tav_inf.h"
 
-#include "DosText.h"
+#include "tav_inf/DosText.h"
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
 #include "ObjectFile.h"
