@@ -205,6 +205,14 @@ bool AdminFile::unlock(int position)
 
 bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit)
 {
+    return forEachLine([&](int position, std::string_view line) {
+        visit(position, ParseRecordLine(line, m_geometry.containers));
+        return true;
+    });
+}
+
+bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit)
+{
     const size_t lineLength = m_geometry.lineLength();
     const size_t linesPerBlock = std::max<size_t>(1, (1 << 20) / lineLength);
     std::vector<char> block(linesPerBlock * lineLength);
@@ -217,7 +225,8 @@ bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PR
         size_t lines = static_cast<size_t>(got) / lineLength;
         for (size_t i = 0; i < lines; ++i, ++position) {
             std::string_view line(block.data() + i * lineLength, lineLength - m_geometry.eolLength);
-            visit(position, ParseRecordLine(line, m_geometry.containers));
+            if (!visit(position, line))
+                return true;
         }
         if (static_cast<size_t>(got) < block.size())
             return true;

@@ -62,6 +62,8 @@ public:
 
     /// Streams every slot in order: (position, record or nothing for a free or malformed slot).
     bool forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit);
+    /// Streams the raw lines (without line end) until the visitor returns false.
+    bool forEachLine(const std::function<bool(int, std::string_view)>& visit);
 
 private:
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);

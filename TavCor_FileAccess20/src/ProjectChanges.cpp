@@ -45,11 +45,7 @@ public:
     int error() const { return m_error; }
     store::AdminFile& file() { return m_state->file; }
     const store::ProjectIndex& index() const { return *m_index; }
-    int positionOf(std::string_view name) const
-    {
-        auto it = m_index->byName.find(store::NameKey(name));
-        return it == m_index->byName.end() ? 0 : it->second;
-    }
+    int positionOf(std::string_view name) { return store::PositionOfName(m_state->file, *m_index, name); }
     void releaseNullRecord() { lock_null_record(m_handle, kPrjUnlock); }
 
 private:

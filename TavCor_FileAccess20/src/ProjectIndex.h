@@ -13,7 +13,7 @@
 namespace store {
 
 struct ProjectIndex {
-    std::unordered_map<std::string, int> byName; ///< NameKey -> position
+    std::unordered_multimap<uint64_t, int> byName; ///< NameHash -> positions (verified by reading)
     std::unordered_map<uint32_t, int> byNumber;  ///< number (non-zero) -> position
     int firstFree = 0;                           ///< 0 when there is no free slot
     int64_t slots = 0;
@@ -23,8 +23,13 @@ struct ProjectIndex {
 /// The key of a name: padded to 50 characters and upper-cased (cp1252).
 std::string NameKey(std::string_view name);
 
+/// The hash of a name's key.
+uint64_t NameHash(std::string_view name);
+
 /// Reads every slot of the file into a new index.
 std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file);
+/// The position of the record named `name`, checked against the file; 0 when there is none.
+int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view name);
 
 /// The slot's administration file path ("project.dat" in the slot's directory); empty when unset.
 std::string AdministrationFile(int slot);
@@ -36,7 +41,9 @@ struct SlotView {
     const ProjectIndex* index = nullptr;
     bool built = false; ///< the index was read from the file by this call
 };
-SlotView ViewOf(int slot, int& error, bool fresh = false);
+/// With `scanFirst` the first look-up after a change gets no index (a single look-up is cheaper as
+/// a scan); the index is built when a second one follows.
+SlotView ViewOf(int slot, int& error, bool fresh = false, bool scanFirst = false);
 /// Tells the cache of a slot that this process changed its file (the index is rebuilt when next used).
 void InvalidateSlot(int slot);
 void DropAllViews();
