@@ -1,0 +1,30 @@
+// Small pieces that the project commands share: names for messages, the store's interactive
+// messages for the length of a step, and the output files of the query commands.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// A project name as messages show it: without the padding blanks.
+std::string ShownName(std::string_view paddedName);
+
+/// Switches the store's interactive messages on for its lifetime and puts the previous state back
+/// when it ends, also when the scope is left by an exception.
+class InteractiveStoreMessages {
+public:
+    InteractiveStoreMessages();
+    ~InteractiveStoreMessages();
+    InteractiveStoreMessages(const InteractiveStoreMessages&) = delete;
+    InteractiveStoreMessages& operator=(const InteractiveStoreMessages&) = delete;
+
+private:
+    int m_previous;
+};
+
+/// Creates (or empties) an output file named on the command line; nothing when it cannot be opened.
+std::optional<platform::File> OpenOutputFile(std::string_view path);
+/// Writes a whole text; false when the file took less.
+bool WriteOutput(platform::File& file, std::string_view text);

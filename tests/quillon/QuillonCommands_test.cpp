@@ -1,0 +1,230 @@
+// The real quillon program against a small installation: exit codes, boxes, STDERR.OUT and what the
+// project commands leave on the disk.
+#include "QuillonRun.h"
+
+#include "quillon/app/UsageText.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/ProjectAttributes.h"
+#include "tests/support/InstallationBuilder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using quillontest::ExitStatusOf;
+using quillontest::QuillonResult;
+
+namespace {
+
+class QuillonCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        installation.addHost("HOSTB")
+            .addUser("anna", "ADMIN", 1, true)
+            .addUser("bert", "HOSTB", 2)
+            .loginAs("anna")
+            .emptyAdministration();
+    }
+
+    QuillonResult Run(const std::vector<std::string>& args) { return quillontest::RunQuillon(args, work.path()); }
+
+    std::string Prj(const std::string& host, const std::string& entry) const
+    {
+        return installation.nativeProjectRoot(host) + "/" + entry;
+    }
+
+    testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
+    testsupport::TempDir work;
+};
+
+TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"a", "b", "c", "d", "e"},
+        {"p", "-create", "ADMIN", "-nr", "x"},
+        {"-info"},
+        {"p", "-bogus"},
+        {"p", "-Exist"},
+        {"-setalldirto", "number"},
+        {"p", "-info", "extra"},
+    };
+    for (const auto& args : cases) {
+        QuillonResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 22) << args[0];
+        EXPECT_NE(result.boxes.find(UsageText()), std::string::npos) << result.boxes;
+    }
+}
+
+TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"-restore"}, {"-update"}, {"p", "-unblock"}, {"path", "-checkout"},
+        {"-checkin", "\\\\ADMIN\\data\\prj\\x.prj"}, {"-usercfg", "64"}, {"-setalldirto", "nr"}, {"-update", "HOSTB"},
+    };
+    for (const auto& args : cases) {
+        QuillonResult result = Run(args);
+        EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_NE(result.boxes.find("not available"), std::string::npos) << result.boxes;
+    }
+}
+
+TEST_F(QuillonCommands, TooManyWordsCannotBeSplit)
+{
+    std::vector<std::string> args(20, "w");
+    QuillonResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.boxes.find("String2ArgcArgv"), std::string::npos);
+    EXPECT_NE(result.boxes.find("(maximum is 20)"), std::string::npos);
+}
+
+TEST_F(QuillonCommands, CreateQueryAndEraseAProject)
+{
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000001.prj")));
+    EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, 0);
+    EXPECT_EQ(Run({"Bridge", "-create", "HOSTB"}).exitCode, ExitStatusOf(-4));
+
+    std::string out = work / "out.txt";
+    EXPECT_EQ(Run({"Bridge", "-getnumber", out}).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(out), "0000001\n");
+    EXPECT_EQ(Run({"Bridge", "-getpath", out}).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(out), "\\\\ADMIN\\data\\prj\\n0000001.prj\n");
+    EXPECT_EQ(Run({"Bridge", "-getdbid", out}).exitCode, 0);
+    EXPECT_EQ(testsupport::ReadFile(out), "0\n");
+
+    QuillonResult info = Run({"Bridge", "-info"});
+    EXPECT_EQ(info.exitCode, 0);
+    for (const char* line : {"PrjName\t : Bridge\n", "PrjNumber : n0000001\n", "PrjHost\t : ADMIN\n",
+                             "PrjPath\t : \\\\ADMIN\\data\\prj\\n0000001.prj\n", "PrjOwner\t : anna\n",
+                             "PrjSize\t :        0.000 MByte\n", "PrjMembers:  \n"})
+        EXPECT_NE(info.boxes.find(line), std::string::npos) << line << info.boxes;
+
+    QuillonResult number = Run({"Bridge", "-getnumber"});
+    EXPECT_NE(number.boxes.find("Project name: Bridge\nProject number: 0000001\n"), std::string::npos);
+
+    // Without an output file -getpath only beeps: nothing is shown.
+    QuillonResult path = Run({"Bridge", "-getpath"});
+    EXPECT_EQ(path.exitCode, 0);
+    EXPECT_EQ(path.boxes, "");
+
+    EXPECT_EQ(Run({"Bridge", "-erase_y"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(Prj("ADMIN", "n0000001.prj")));
+    EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, ExitStatusOf(-3));
+}
+
+TEST_F(QuillonCommands, UnknownProjectLeavesTheOutputFileEmpty)
+{
+    std::string out = work / "number.txt";
+    QuillonResult result = Run({"Nowhere", "-getnumber", out});
+    EXPECT_EQ(result.exitCode, ExitStatusOf(-3));
+    EXPECT_EQ(testsupport::ReadFile(out), "");
+    EXPECT_NE(result.boxes.find("No access to project <Nowhere>"), std::string::npos);
+    EXPECT_EQ(Run({"Nowhere", "-getnumber", work / "missing-dir/x.txt"}).exitCode, ExitStatusOf(-1));
+}
+
+TEST_F(QuillonCommands, NameWithBlanksStaysOneWordAndNamingByName)
+{
+    ASSERT_EQ(Run({"New Bridge", "-create", "HOSTB", "-name"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(Prj("HOSTB", "New Bridge.prj")));
+    EXPECT_EQ(Run({"New Bridge", "-exist"}).exitCode, 0);
+    EXPECT_EQ(Run({"New", "-exist"}).exitCode, ExitStatusOf(-3));
+}
+
+TEST_F(QuillonCommands, NamesThatCouldLeaveTheProjectRootAreRefused)
+{
+    const std::string longName(51, 'x');
+    const std::vector<std::string> names = {"a/b", "a\\b", "..", "..\\..\\escape", "x\x01y", "tab\tname", longName};
+    auto before = [&] {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(installation.uncRoot()))
+            entries.push_back(entry.path());
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    auto tree = before();
+    for (const std::string& name : names) {
+        QuillonResult created = Run({name, "-create", "ADMIN", "-name"});
+        EXPECT_EQ(created.exitCode, ExitStatusOf(-8)) << name;
+        EXPECT_EQ(Run({name, "-exist"}).exitCode, ExitStatusOf(-8)) << name;
+    }
+    EXPECT_EQ(before(), tree);
+    QuillonResult tooLong = Run({longName, "-info"});
+    EXPECT_NE(tooLong.boxes.find("longer than 50 characters"), std::string::npos) << tooLong.boxes;
+}
+
+TEST_F(QuillonCommands, MitFileStartsStderrOutWithTheSystemInformation)
+{
+    testsupport::WriteFile(work / "mit", "");
+    QuillonResult result = Run({"Nowhere", "-exist"});
+    EXPECT_EQ(result.exitCode, ExitStatusOf(-3));
+    EXPECT_EQ(result.stderrOut.rfind("System information\n", 0), 0u) << result.stderrOut;
+
+    fs::remove(work / "mit");
+    EXPECT_EQ(Run({"Nowhere", "-exist"}).stderrOut.find("System information"), std::string::npos);
+}
+
+TEST_F(QuillonCommands, EraseWithoutATerminalIsAborted)
+{
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    QuillonResult result = Run({"Bridge", "-erase"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.boxes.find("Remove project <Bridge>\nDirectory <\\\\ADMIN\\data\\prj\\n0000001.prj> ?"),
+              std::string::npos)
+        << result.boxes;
+    EXPECT_NE(result.stderrOut.find("aborted\n"), std::string::npos) << result.stderrOut;
+    EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, 0);
+    EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000001.prj")));
+}
+
+TEST_F(QuillonCommands, MoveCarriesTheTreeAndRefusesSameHostAndOccupiedTargets)
+{
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    testsupport::WriteFile(Prj("ADMIN", "n0000001.prj/model/part.dat"), "geometry");
+    ASSERT_EQ(Run({"Bridge", "-move", "HOSTB"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(Prj("ADMIN", "n0000001.prj")));
+    EXPECT_EQ(testsupport::ReadFile(Prj("HOSTB", "n0000001.prj/model/part.dat")), "geometry");
+    QuillonResult info = Run({"Bridge", "-info"});
+    EXPECT_NE(info.boxes.find("PrjHost\t : HOSTB\n"), std::string::npos);
+
+    EXPECT_EQ(Run({"Bridge", "-move_y", "HOSTB"}).exitCode, ExitStatusOf(-1));
+    EXPECT_EQ(Run({"Bridge", "-move", "NOSUCHHOST"}).exitCode, ExitStatusOf(-19));
+
+    ASSERT_EQ(Run({"Tower", "-create", "ADMIN"}).exitCode, 0);
+    fs::create_directories(Prj("HOSTB", "n0000002.prj"));
+    QuillonResult occupied = Run({"Tower", "-move", "HOSTB"});
+    EXPECT_EQ(occupied.exitCode, ExitStatusOf(-4));
+    EXPECT_NE(occupied.boxes.find("already exists on host <HOSTB>"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000002.prj")));
+    EXPECT_TRUE(fs::is_directory(Prj("HOSTB", "n0000002.prj")));
+}
+
+TEST_F(QuillonCommands, ReorgTidiesTheDirectoryAndRenewGivesANewIdentifier)
+{
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    std::string directory = Prj("ADMIN", "n0000001.prj");
+    testsupport::WriteFile(directory + "/scratch.tmp", "x");
+    testsupport::WriteFile(directory + "/model.dat", "keep");
+    EXPECT_EQ(Run({"Bridge", "-reorg"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(directory + "/scratch.tmp"));
+    EXPECT_TRUE(fs::exists(directory + "/model.dat"));
+
+    auto before = testsupport::ReadFile(directory + "/project.uid");
+    EXPECT_EQ(Run({"Bridge", "-renewUUIDs"}).exitCode, 0);
+    EXPECT_NE(testsupport::ReadFile(directory + "/project.uid"), before);
+    EXPECT_EQ(Run({"Nowhere", "-reorg"}).exitCode, ExitStatusOf(-3));
+}
+
+TEST_F(QuillonCommands, UpdateAttributesImportsTheDiskCache)
+{
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    EXPECT_EQ(Run({"Bridge", "-updateattr"}).exitCode, 0); // no cache: nothing to import
+    installation.writeAdminFile("AttrCache/n0000001.cache", "Client=City\n");
+    EXPECT_EQ(Run({"Bridge", "-updateattr"}).exitCode, 0);
+    ASSERT_EQ(lzinit(0), 0);
+    EXPECT_EQ(TC_ProjectAttributes(kSlotAdministration).attribute(1, "Client"), "City");
+    lzende();
+    EXPECT_EQ(Run({"Nowhere", "-updateattr"}).exitCode, ExitStatusOf(-3));
+}
+
+} // namespace
