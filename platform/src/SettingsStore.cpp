@@ -6,6 +6,7 @@
 #include "platform/LastError.h"
 #include "platform/src/HiveFile.h"
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -19,6 +20,13 @@ int Index(Hive hive)
 
 /// What a change did to the hive it was given.
 enum class Outcome { Changed, Unchanged, NotFound, Refused };
+
+std::string ResolveLinks(const std::string& path)
+{
+    std::error_code ec;
+    const auto resolved = std::filesystem::canonical(path, ec);
+    return ec ? path : resolved.string();
+}
 
 std::vector<std::string> ToCp1252(const std::vector<std::string>& names)
 {
@@ -73,8 +81,10 @@ struct SettingsStore::Impl {
     }
 
     /// Locks the hive, reads it afresh, lets `change` alter it and replaces the file when it did.
-    bool write(const std::string& file, Hive hive, const std::function<Outcome(HiveData&, std::string&)>& change)
+    bool write(const std::string& hiveFile, Hive hive, const std::function<Outcome(HiveData&, std::string&)>& change)
     {
+        // A hive that is a symbolic link is replaced where it really lies, and the link kept.
+        const std::string file = ResolveLinks(hiveFile);
         std::string problem;
         const auto writeLock = HiveWriteLock::acquire(file, problem);
         if (!writeLock)
@@ -263,14 +273,13 @@ std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view 
 bool SettingsStore::importText(Hive hive, std::string_view text, std::string_view sourceName)
 {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
-        HiveData merged = data;
+        // `data` is this write's own reading of the hive: a refused import is simply never written.
         HiveProblem where;
-        if (!ParseHive(text, merged, where, hive)) {
+        if (!ParseHive(text, data, where, hive)) {
             problem = std::string(sourceName) + ":" + std::to_string(where.line) + ": " + where.what;
             SetLastError(kErrorInvalidParameter);
             return Outcome::Refused;
         }
-        data = std::move(merged);
         return Outcome::Changed;
     });
 }

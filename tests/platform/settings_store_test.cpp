@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(SettingsStoreTest, ReadsSeeChangesFromOutside)
     EXPECT_FALSE(m_store.keyExists(Hive::Machine, "K"));
 }
 
-TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissions)
+TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks)
 {
     ASSERT_TRUE(m_store.setString(Hive::Machine, "K", "v", "1"));
     ASSERT_EQ(chmod(m_machine.c_str(), 0640), 0);
@@ -139,6 +140,15 @@ TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissions)
     ASSERT_EQ(stat(m_machine.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_FALSE(ReadFile(m_machine + ".tmp")) << "no temporary file is left behind";
+
+    // An administrator may keep the hive elsewhere and link it into place.
+    ASSERT_EQ(symlink(m_machine.c_str(), (m_dir / "linked.reg").c_str()), 0);
+    SettingsStore linked(m_dir / "linked.reg", m_user);
+    ASSERT_TRUE(linked.setString(Hive::Machine, "K", "v", "3"));
+    struct stat link;
+    ASSERT_EQ(lstat((m_dir / "linked.reg").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "3");
 }
 
 TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <map>
@@ -248,12 +249,17 @@ int Export(const Request& request, Console& console, SettingsStore& store)
 
 int Import(const Request& request, Console& console, SettingsStore& store)
 {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(request.file, ec)) {
+        console.err << "ERROR: " << request.file << ": "
+                    << (ec ? platform::ErrorText(platform::ErrorFromErrno(ec.value())) : "not a file") << std::endl;
+        return 1;
+    }
     std::ifstream file(request.file, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    if (!file) {
-        console.err << "ERROR: " << request.file << ": " << platform::ErrorText(platform::ErrorFromErrno(errno))
-                    << std::endl;
+    if (file.bad() || text.str().empty()) {
+        console.err << "ERROR: " << request.file << ": empty or unreadable" << std::endl;
         return 1;
     }
     if (!store.importText(request.hive, text.str(), request.file))
