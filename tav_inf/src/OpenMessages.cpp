@@ -105,11 +105,18 @@ int ShowErrorBox(const char* fileName)
         if (systemMessage.empty())
             systemMessage = "Windows Error Message: " + std::to_string(savedLastError);
     }
-    std::string body = "\n" + mainText + "\n";
-    if (!systemMessage.empty())
-        body += systemMessage + "\n";
-    if (fileName)
-        body += "<" + std::string(fileName) + ">\n";
+    std::string body = "\n";
+    body += mainText;
+    body += '\n';
+    if (!systemMessage.empty()) {
+        body += systemMessage;
+        body += '\n';
+    }
+    if (fileName) {
+        body += '<';
+        body += fileName;
+        body += ">\n";
+    }
 
     platform::MessageBoxRequest request;
     request.text = body;
