@@ -1,0 +1,202 @@
+// Full access for the regular users' group on files and directory trees, and the test for it. The
+// Windows access list maps to the POSIX access list of the file; the inheritance to new entries of a
+// directory maps to its default list (docs/veskadel.md has the table).
+#include "veskadel/veskadel.h"
+#include "veskadel/src/AuthenticatedUsers.h"
+#include "veskadel/src/ErrorChannel.h"
+#include "veskadel/src/ExportGuard.h"
+#include "veskadel/src/PosixAcl.h"
+
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+
+#include <acl/libacl.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+using platform::GetLastError;
+using platform::SetLastErrorFromErrno;
+
+namespace veskadel {
+
+namespace {
+
+enum { kGranted = 1, kFailed = 2, kPresent = 1, kAbsent = 2 };
+
+int FailWith(const char* message) {
+    ReportError(message, static_cast<int>(GetLastError()));
+    return kFailed;
+}
+
+int ReportAclStep(AclStep step) {
+    SetLastErrorFromErrno();
+    switch (step) {
+    case AclStep::ReadEntry:
+        return FailWith("GetAce() failed. Error %d\n");
+    case AclStep::RemoveEntry:
+        return FailWith("AddAce() failed. Error %d\n");
+    case AclStep::AddEntry:
+        return FailWith("AddAccessAllowedAce() failed. Error %d\n");
+    default:
+        return FailWith("SetSecurityDescriptorDacl() failed. Error %d\n");
+    }
+}
+
+AclHandle ReadAcl(const std::string& native, acl_type_t type) {
+    AclHandle acl(acl_get_file(native.c_str(), type));
+    if (!acl)
+        SetLastErrorFromErrno();
+    return acl;
+}
+
+/// A directory's default list; an empty one starts from the directory's owner, group and other bits,
+/// which is what new entries get without a default list.
+AclHandle ReadDefaultAcl(const std::string& native, mode_t mode) {
+    AclHandle acl = ReadAcl(native, ACL_TYPE_DEFAULT);
+    if (acl && acl_entries(acl.get()) == 0) {
+        acl.reset(acl_from_mode(mode));
+        if (!acl)
+            SetLastErrorFromErrno();
+    }
+    return acl;
+}
+
+int GrantOne(const std::string& native) {
+    const auto group = AuthenticatedUsersGroupId();
+    if (!group)
+        return FailWith("AllocateAndInitializeSid() failed. Error %d\n");
+    struct stat st;
+    if (stat(native.c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
+        return FailWith("GetFileSecurity() failed. Error %d\n");
+    }
+    AclHandle access = ReadAcl(native, ACL_TYPE_ACCESS);
+    AclHandle inherited;
+    if (access && S_ISDIR(st.st_mode))
+        inherited = ReadDefaultAcl(native, st.st_mode);
+    if (!access || (S_ISDIR(st.st_mode) && !inherited))
+        return FailWith("GetFileSecurity() failed. Error %d\n");
+
+    if (AclStep step = GrantGroupFullAccess(access, *group); step != AclStep::None)
+        return ReportAclStep(step);
+    if (inherited) {
+        if (AclStep step = GrantGroupFullAccess(inherited, *group); step != AclStep::None)
+            return ReportAclStep(step);
+    }
+    if (acl_set_file(native.c_str(), ACL_TYPE_ACCESS, access.get()) != 0 ||
+        (inherited && acl_set_file(native.c_str(), ACL_TYPE_DEFAULT, inherited.get()) != 0)) {
+        SetLastErrorFromErrno();
+        return FailWith("SetFileSecurity() failed. Error %d\n");
+    }
+    platform::SetLastError(platform::kErrorSuccess);
+    return kGranted;
+}
+
+/// Walks a directory natively, so that names the window code page cannot hold are treated too.
+/// Symbolic links are left alone: their targets lie outside the tree (or form a cycle in it).
+bool GrantTree(const std::string& native) {
+    GrantOne(native);
+    DIR* directory = opendir(native.c_str());
+    if (!directory) {
+        SetLastErrorFromErrno();
+        return false;
+    }
+    bool complete = true;
+    errno = 0;
+    while (const dirent* entry = readdir(directory)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const std::string child = native + "/" + name;
+        struct stat st;
+        if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            complete = GrantTree(child) && complete;
+        else if (lstat(child.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            GrantOne(child);
+        errno = 0;
+    }
+    const int listingError = errno;
+    closedir(directory);
+    if (listingError != 0) {
+        SetLastErrorFromErrno(listingError);
+        return false;
+    }
+    return complete;
+}
+
+int HasFullAccess(const std::string& native) {
+    const auto group = AuthenticatedUsersGroupId();
+    struct stat st;
+    if (!group || stat(native.c_str(), &st) != 0) {
+        if (group)
+            SetLastErrorFromErrno();
+        ReportError("GetFileSecurity() failed. Error %d\n", static_cast<int>(GetLastError()));
+        return kAbsent;
+    }
+    for (acl_type_t type : {ACL_TYPE_ACCESS, ACL_TYPE_DEFAULT}) {
+        if (type == ACL_TYPE_DEFAULT && !S_ISDIR(st.st_mode))
+            break;
+        AclHandle acl = ReadAcl(native, type);
+        if (!acl) {
+            ReportError("GetFileSecurity() failed. Error %d\n", static_cast<int>(GetLastError()));
+            return kAbsent;
+        }
+        bool failed = false;
+        if (!GroupHasFullAccess(acl.get(), *group, failed)) {
+            if (failed) {
+                SetLastErrorFromErrno();
+                ReportError("GetAce() failed. Error %d\n", static_cast<int>(GetLastError()));
+            }
+            return kAbsent;
+        }
+    }
+    return kPresent;
+}
+
+} // namespace
+
+} // namespace veskadel
+
+extern "C" {
+
+int AddAccessRightsFile(const char* path) {
+    if (!path)
+        return 2;
+    return veskadel::Guarded(2, [&] { return veskadel::GrantOne(platform::ToNativePath(path)); });
+}
+
+int AddAccessRights(const char* directory) {
+    if (!directory)
+        return 0;
+    return veskadel::Guarded(0, [&] { return veskadel::GrantTree(platform::ToNativePath(directory)) ? 1 : 0; });
+}
+
+int HasAccessRights(const char* path) {
+    if (!path)
+        return 2;
+    return veskadel::Guarded(2, [&] { return veskadel::HasFullAccess(platform::ToNativePath(path)); });
+}
+
+int UserOfAccessRights(char* groupName) {
+    if (!groupName)
+        return 0;
+    groupName[0] = '\0';
+    return veskadel::Guarded(0, [&] {
+        if (!veskadel::AuthenticatedUsersGroupId())
+            return 0;
+        const std::string name = veskadel::AuthenticatedUsersGroupName();
+        // The caller's buffer holds 260 characters; a longer group name is refused, not cut.
+        if (name.size() >= 260) {
+            platform::SetLastError(platform::kErrorInvalidParameter);
+            return 0;
+        }
+        std::memcpy(groupName, name.c_str(), name.size() + 1);
+        return 1;
+    });
+}
+
+} // extern "C"

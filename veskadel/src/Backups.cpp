@@ -1,0 +1,229 @@
+// The backup exports: prepare a numbered copy of an application directory, reduce it to the files the
+// update changed, put them back, or drop it.
+#include "veskadel/veskadel.h"
+#include "veskadel/src/BackupDirectory.h"
+#include "veskadel/src/BackupList.h"
+#include "veskadel/src/ComponentRegistration.h"
+#include "veskadel/src/DirectoryEntries.h"
+#include "veskadel/src/ErrorChannel.h"
+#include "veskadel/src/ExportGuard.h"
+#include "veskadel/src/FileWorker.h"
+
+#include "platform/FileSystem.h"
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+
+#include <memory>
+#include <string>
+
+namespace veskadel {
+
+namespace {
+
+/// What an export returns when the backup list cannot be opened or stored.
+enum : int { kListFailed = 1, kIsLastListFailed = -1 };
+
+bool Fits(std::string_view appDir, std::string_view appName, std::string_view root) {
+    if (appDir.size() <= kMaxBackupPathChars && appName.size() <= kMaxApplicationChars &&
+        root.size() <= kMaxBackupPathChars)
+        return true;
+    platform::SetLastError(platform::kErrorFilenameTooLong);
+    ReportError("Backup_Prepare:Name too long.");
+    return false;
+}
+
+/// The next "backup-n" below the root, created; empty when none can be had, which fails the copy.
+std::string NewBackupDirectory(std::string root) {
+    if (!root.empty() && root.back() == '\\')
+        root.pop_back();
+    const auto number = root.empty() ? std::nullopt : FindFreeBackupNumber(root);
+    if (!number)
+        return {};
+    const std::string directory = root + "\\backup-" + std::to_string(*number);
+    if (directory.size() > kMaxBackupPathChars) {
+        platform::SetLastError(platform::kErrorFilenameTooLong);
+        ReportError("Backup_Prepare:Name too long.");
+        return {};
+    }
+    return CreateCompressedDirectory(directory) ? directory : std::string();
+}
+
+int Prepare(std::string_view appDir, std::string_view appName, std::string_view root, bool withWindow, void* owner,
+            const char* title) {
+    // A failure here must not read as "backup made": the caller would update without a backup.
+    auto list = BackupList::open();
+    if (!list || !Fits(appDir, appName, root))
+        return 0;
+    if (withWindow) {
+        for (BackupRecord& record : list->records()) {
+            if (!record.compared)
+                record.removed = true;
+        }
+    }
+    const std::string backupDirectory = NewBackupDirectory(std::string(root));
+    std::unique_ptr<FileWorker> worker;
+    if (withWindow)
+        worker = std::make_unique<FileWorkerAndGui>(std::string(appDir), backupDirectory, owner, title);
+    else
+        worker = std::make_unique<FileWorker>(std::string(appDir), backupDirectory);
+    if (!worker->Files_CopyFromTo())
+        return 0;
+    BackupRecord& slot = list->newSlot();
+    slot = BackupRecord{std::string(appDir), backupDirectory, std::string(appName), false, false};
+    return list->write() ? 1 : 0;
+}
+
+int Compare(bool withWindow) {
+    auto list = BackupList::open();
+    if (!list)
+        return kListFailed;
+    for (BackupRecord& record : list->records()) {
+        if (record.compared || record.removed)
+            continue;
+        if (withWindow)
+            FileWorkerAndGui(record.base, record.backup, nullptr, nullptr).Files_compareAndDeleteIdentical();
+        else
+            FileWorker(record.base, record.backup).Files_compareAndDeleteIdentical();
+        record.compared = true;
+    }
+    return list->write() ? 0 : kListFailed;
+}
+
+/// Deletes the backup's files and then the directory (which stays when it holds sub-directories).
+void DeleteBackupDirectory(const std::string& directory) {
+    ForEachEntry(directory, [&directory](const platform::FileInfo& entry) {
+        if (entry.isDirectory())
+            return;
+        const std::string path = platform::JoinPath(directory, entry.name);
+        if (entry.attributes & platform::kAttributeReadOnly)
+            platform::SetFileAttributes(path, entry.attributes & ~platform::kAttributeReadOnly);
+        platform::DeleteFile(path);
+    });
+    platform::RemoveDirectory(directory);
+}
+
+/// The backup directory of the first later record of the same application directory that holds
+/// the file, so that the oldest saved version is the one that finally returns; empty when none does.
+std::string NewerBackupHolding(const std::vector<BackupRecord>& records, size_t index, const std::string& name) {
+    for (size_t later = index + 1; later < records.size(); ++later) {
+        const BackupRecord& record = records[later];
+        if (record.base != records[index].base || record.backup.empty())
+            continue;
+        const auto info = platform::GetFileInfo(platform::JoinPath(record.backup, name));
+        if (info && !info->isDirectory())
+            return record.backup;
+    }
+    return {};
+}
+
+void RestoreFiles(const std::vector<BackupRecord>& records, size_t index) {
+    const BackupRecord& record = records[index];
+    ForEachEntry(record.backup, [&](const platform::FileInfo& entry) {
+        const auto installed = platform::GetFileInfo(platform::JoinPath(record.base, entry.name));
+        if (!installed || installed->isDirectory())
+            return;
+        const std::string saved = platform::JoinPath(record.backup, entry.name);
+        const std::string newer = NewerBackupHolding(records, index, entry.name);
+        if (!newer.empty()) {
+            if (!platform::CopyFile(saved, platform::JoinPath(newer, entry.name), false))
+                ReportError("Could not copy backup-file to newer backup directory");
+        } else if (!platform::CopyFile(saved, platform::JoinPath(record.base, entry.name), false)) {
+            ReportError("Could not copy backup-file to application directory");
+        }
+    });
+}
+
+int Recover(std::string_view appName) {
+    auto list = BackupList::open();
+    if (!list)
+        return kListFailed;
+    std::vector<BackupRecord>& records = list->records();
+    std::string restoredBase;
+    for (size_t index = 0; index < records.size(); ++index) {
+        BackupRecord& record = records[index];
+        if (!record.compared || record.removed || record.application != appName)
+            continue;
+        RestoreFiles(records, index);
+        DeleteBackupDirectory(record.backup);
+        record.removed = true;
+        if (!record.base.empty())
+            restoredBase = record.base;
+    }
+    DebugOutput("Calling registration -" + restoredBase + "-");
+    if (!restoredBase.empty())
+        RegisterComponents(restoredBase);
+    return list->write() ? 0 : kListFailed;
+}
+
+int Rollback(std::string_view appName) {
+    auto list = BackupList::open();
+    if (!list)
+        return kListFailed;
+    for (BackupRecord& record : list->records()) {
+        if (record.compared || record.removed || record.application != appName)
+            continue;
+        DeleteBackupDirectory(record.backup);
+        record.removed = true;
+    }
+    return list->write() ? 0 : kListFailed;
+}
+
+int IsLast(std::string_view appName, std::string_view appDir) {
+    auto list = BackupList::open();
+    if (!list)
+        return kIsLastListFailed;
+    const std::vector<BackupRecord>& records = list->records();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (!record->removed && record->compared && record->base == appDir)
+            return record->application == appName ? 1 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace veskadel
+
+extern "C" {
+
+int Backup_Prepare(const char* appDir, const char* appName, const char* backupRoot) {
+    if (!appDir || !appName || !backupRoot)
+        return 0;
+    return veskadel::Guarded(0, [&] { return veskadel::Prepare(appDir, appName, backupRoot, false, nullptr, nullptr); });
+}
+
+int Backup_PrepareGui(const char* appDir, const char* appName, const char* backupRoot, void* ownerWindow,
+                      const char* progressTitle) {
+    if (!appDir || !appName || !backupRoot)
+        return 0;
+    return veskadel::Guarded(
+        0, [&] { return veskadel::Prepare(appDir, appName, backupRoot, true, ownerWindow, progressTitle); });
+}
+
+int Backup_Compare(void) {
+    return veskadel::Guarded(veskadel::kListFailed, [] { return veskadel::Compare(false); });
+}
+
+int Backup_CompareGui(int, void*) {
+    return veskadel::Guarded(veskadel::kListFailed, [] { return veskadel::Compare(true); });
+}
+
+int Backup_Recover(const char* appName) {
+    if (!appName)
+        return veskadel::kListFailed;
+    return veskadel::Guarded(veskadel::kListFailed, [&] { return veskadel::Recover(appName); });
+}
+
+int Backup_Rollback(const char* appName) {
+    if (!appName)
+        return veskadel::kListFailed;
+    return veskadel::Guarded(veskadel::kListFailed, [&] { return veskadel::Rollback(appName); });
+}
+
+int Backup_IsLast(const char* appName, const char* appDir) {
+    if (!appName || !appDir)
+        return veskadel::kIsLastListFailed;
+    return veskadel::Guarded(veskadel::kIsLastListFailed, [&] { return veskadel::IsLast(appName, appDir); });
+}
+
+} // extern "C"

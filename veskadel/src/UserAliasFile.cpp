@@ -1,0 +1,166 @@
+// Reading and replacing the user alias file.
+#include "veskadel/src/UserAliasFile.h"
+
+#include "veskadel/src/ErrorChannel.h"
+
+#include "platform/LastError.h"
+#include "platform/ProductPath.h"
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace veskadel {
+
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string ReadAll(int fd, bool& ok) {
+    std::string bytes;
+    char buffer[65536];
+    ok = true;
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            ok = false;
+        if (count <= 0)
+            return bytes;
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+/// Replaces the alias file by the temporary file's bytes without ever leaving it half-written: the
+/// bytes go to a new file beside it (with the old file's mode and owner), which is renamed over it.
+bool ReplaceWithCopy(const std::string& temporary, const std::string& target) {
+    const int source = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    bool ok = false;
+    const std::string content = ReadAll(source, ok);
+    close(source);
+    if (!ok)
+        return false;
+    struct stat old;
+    const bool existed = stat(target.c_str(), &old) == 0;
+    std::string sibling = target + ".Tarvelmoorsetup-XXXXXX";
+    const int fd = mkostemp(sibling.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ok = WriteAll(fd, content) && fsync(fd) == 0;
+    if (ok && existed) {
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+        (void)!fchown(fd, old.st_uid, old.st_gid); // only an administrator may keep another owner
+    } else if (ok) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        ok = fchmod(fd, 0666 & ~mask) == 0;
+    }
+    const int error = errno;
+    close(fd);
+    if (ok && rename(sibling.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(sibling.c_str());
+    errno = ok ? errno : error;
+    return false;
+}
+
+} // namespace
+
+bool IsAliasLine(std::string_view line) {
+    const unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line.front());
+    const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
+    return letter && line.find(':') != std::string_view::npos;
+}
+
+std::string_view AliasAccount(std::string_view line) {
+    return line.substr(0, line.find(':'));
+}
+
+bool IsDomainQualified(std::string_view line) {
+    return AliasAccount(line).find('\\') != std::string_view::npos;
+}
+
+std::optional<AliasLines> ReadAliasFile(std::string_view productPath) {
+    AliasLines content;
+    const std::string native = platform::ToNativePath(productPath);
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return content;
+        platform::SetLastErrorFromErrno();
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::string bytes = ReadAll(fd, ok);
+    close(fd);
+    if (!ok) {
+        platform::SetLastErrorFromErrno();
+        return std::nullopt;
+    }
+    const size_t firstEnd = bytes.find('\n');
+    content.crlf = firstEnd != std::string::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (content.crlf && end > start && bytes[end - 1] == '\r')
+            --end;
+        content.lines.emplace_back(bytes, start, end - start);
+        start = next;
+    }
+    return content;
+}
+
+int WriteAliasFile(std::string_view productPath, const AliasLines& content) {
+    std::string temporary = platform::ToNativePath(platform::TempDirectory()) + "/TarvelmoorsetupXXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        platform::SetLastErrorFromErrno();
+        ReportError("Cannot open temporary file for %s\n", std::string(productPath).c_str());
+        return -2;
+    }
+    const char* lineEnd = content.crlf ? "\r\n" : "\n";
+    std::string bytes;
+    for (const std::string& line : content.lines)
+        bytes.append(line).append(lineEnd);
+    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    if (!written)
+        platform::SetLastErrorFromErrno();
+    close(fd);
+    if (!written) {
+        unlink(temporary.c_str());
+        ReportError("Cannot write temporary file %s\n", temporary.c_str());
+        return -1;
+    }
+    if (!ReplaceWithCopy(temporary, platform::ToNativePath(productPath))) {
+        platform::SetLastErrorFromErrno();
+        ReportError("Cannot copy to %s\n", std::string(productPath).c_str());
+        unlink(temporary.c_str());
+        return -3;
+    }
+    if (unlink(temporary.c_str()) != 0) {
+        platform::SetLastErrorFromErrno();
+        return -4;
+    }
+    return 0;
+}
+
+} // namespace veskadel
