@@ -28,8 +28,8 @@ namespace platform {
 inline constexpr std::string_view kHiveHeader = "Windows Registry Editor Version 5.00";
 
 /// Limits of the original's registry: longer names are refused, never cut.
-inline constexpr size_t kMaxKeyNameChars = 255;   ///< one component of a key path
-inline constexpr size_t kMaxKeyDepth = 512;       ///< components of a key path
+inline constexpr size_t kMaxKeyNameChars = 255; ///< one component of a key path
+inline constexpr size_t kMaxKeyDepth = 512;     ///< components of a key path
 inline constexpr size_t kMaxValueNameChars = 16383;
 
 /// One hive: a tree of keys, each with its values in the order they were written.
@@ -91,8 +91,7 @@ struct HiveProblem {
 /// leading "HKEY_LOCAL_MACHINE\" or "HKEY_CURRENT_USER\" is dropped from key paths; with `hive`
 /// given, a key of the other hive is a problem. A text that is empty or only blank is an empty hive.
 /// On failure `data` may hold part of the text: parse into a copy to keep the original.
-bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem,
-               std::optional<Hive> hive = std::nullopt);
+bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem, std::optional<Hive> hive = std::nullopt);
 
 /// The text of a whole hive (empty key) or of one key with its sub-keys; nothing when the key does
 /// not exist. Keys are written relative to the hive, sub-keys sorted without regard to case.

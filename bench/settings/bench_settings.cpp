@@ -16,25 +16,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisecondsSince(Clock::time_point start)
-{
+double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::string Key(int index)
-{
+std::string Key(int index) {
     return "SOFTWARE\\Tarvelmoor\\Bench\\Key" + std::to_string(index / 50);
 }
 
-std::string Name(int index)
-{
+std::string Name(int index) {
     return "Value" + std::to_string(index);
 }
 
 } // namespace
 
-int main()
-{
+int main() {
     const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
     const int values = smoke ? 100 : 5000;
     const int reads = smoke ? 200 : 10000;
@@ -50,7 +46,8 @@ int main()
     platform::HiveData data;
     for (int i = 0; i < values; ++i) {
         const platform::SettingValue value{platform::SettingValue::Type::String,
-                                           "\\\\SERVER" + std::to_string(i % 17) + "\\share\\path " + std::to_string(i), 0};
+                                           "\\\\SERVER" + std::to_string(i % 17) + "\\share\\path " + std::to_string(i),
+                                           0};
         data.setValue(Key(i), Name(i), value);
     }
     std::ofstream(hive, std::ios::binary) << *platform::WriteHive(data);

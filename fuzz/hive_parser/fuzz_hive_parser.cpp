@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     platform::HiveData data;
     platform::HiveProblem problem;
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
@@ -18,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     }
     const std::string written = *platform::WriteHive(data);
     platform::HiveData again;
-    if (!platform::ParseHive(written, again, problem, platform::Hive::Machine) || *platform::WriteHive(again) != written)
+    if (!platform::ParseHive(written, again, problem, platform::Hive::Machine) ||
+        *platform::WriteHive(again) != written)
         std::abort();
     return 0;
 }

@@ -8,16 +8,13 @@
 namespace platform {
 namespace {
 
-size_t CharCount(std::string_view utf8)
-{
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+size_t CharCount(std::string_view utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 /// The non-empty components of a backslash path ("\A\\B\" has A and B).
-std::vector<std::string_view> SplitKeyPath(std::string_view key)
-{
+std::vector<std::string_view> SplitKeyPath(std::string_view key) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= key.size()) {
@@ -31,15 +28,13 @@ std::vector<std::string_view> SplitKeyPath(std::string_view key)
     return parts;
 }
 
-bool SameData(const SettingValue& a, const SettingValue& b)
-{
+bool SameData(const SettingValue& a, const SettingValue& b) {
     if (a.type != b.type)
         return false;
     return a.type == SettingValue::Type::Dword ? a.number == b.number : a.text == b.text;
 }
 
-std::unique_ptr<HiveData::Node> CloneNode(const HiveData::Node& node)
-{
+std::unique_ptr<HiveData::Node> CloneNode(const HiveData::Node& node) {
     auto copy = std::make_unique<HiveData::Node>();
     copy->name = node.name;
     copy->values = node.values;
@@ -53,25 +48,21 @@ std::unique_ptr<HiveData::Node> CloneNode(const HiveData::Node& node)
 
 HiveData::HiveData() : m_root(std::make_unique<Node>()) {}
 HiveData::HiveData(const HiveData& other) : m_root(CloneNode(*other.m_root)) {}
-HiveData& HiveData::operator=(const HiveData& other)
-{
+HiveData& HiveData::operator=(const HiveData& other) {
     if (this != &other)
         m_root = CloneNode(*other.m_root);
     return *this;
 }
-HiveData::HiveData(HiveData&& other) noexcept : m_root(std::make_unique<Node>())
-{
+HiveData::HiveData(HiveData&& other) noexcept : m_root(std::make_unique<Node>()) {
     m_root.swap(other.m_root);
 }
-HiveData& HiveData::operator=(HiveData&& other) noexcept
-{
+HiveData& HiveData::operator=(HiveData&& other) noexcept {
     m_root.swap(other.m_root);
     return *this;
 }
 HiveData::~HiveData() = default;
 
-std::string HiveData::keyPathProblem(std::string_view key)
-{
+std::string HiveData::keyPathProblem(std::string_view key) {
     const auto parts = SplitKeyPath(key);
     if (parts.empty())
         return "key name missing";
@@ -90,15 +81,13 @@ std::string HiveData::keyPathProblem(std::string_view key)
     return {};
 }
 
-std::string HiveData::valueNameProblem(std::string_view name)
-{
+std::string HiveData::valueNameProblem(std::string_view name) {
     if (CharCount(name) > kMaxValueNameChars)
         return "value name longer than " + std::to_string(kMaxValueNameChars) + " characters";
     return {};
 }
 
-const HiveData::Node* HiveData::findNode(std::string_view key) const
-{
+const HiveData::Node* HiveData::findNode(std::string_view key) const {
     const Node* node = m_root.get();
     for (std::string_view part : SplitKeyPath(key)) {
         const auto it = node->children.find(FoldHiveName(part));
@@ -109,18 +98,15 @@ const HiveData::Node* HiveData::findNode(std::string_view key) const
     return node;
 }
 
-HiveData::Node* HiveData::findNode(std::string_view key)
-{
+HiveData::Node* HiveData::findNode(std::string_view key) {
     return const_cast<Node*>(std::as_const(*this).findNode(key));
 }
 
-bool HiveData::hasKey(std::string_view key) const
-{
+bool HiveData::hasKey(std::string_view key) const {
     return !SplitKeyPath(key).empty() && findNode(key) != nullptr;
 }
 
-const HiveData::Value* HiveData::findValue(std::string_view key, std::string_view name) const
-{
+const HiveData::Value* HiveData::findValue(std::string_view key, std::string_view name) const {
     const Node* node = findNode(key);
     if (node == nullptr || node == m_root.get())
         return nullptr;
@@ -128,8 +114,7 @@ const HiveData::Value* HiveData::findValue(std::string_view key, std::string_vie
     return it == node->valueIndex.end() ? nullptr : &node->values[it->second];
 }
 
-std::vector<std::string> HiveData::valueNames(std::string_view key) const
-{
+std::vector<std::string> HiveData::valueNames(std::string_view key) const {
     std::vector<std::string> names;
     if (const Node* node = findNode(key)) {
         for (const Value& value : node->values)
@@ -138,8 +123,7 @@ std::vector<std::string> HiveData::valueNames(std::string_view key) const
     return names;
 }
 
-std::vector<std::string> HiveData::subKeys(std::string_view key) const
-{
+std::vector<std::string> HiveData::subKeys(std::string_view key) const {
     std::vector<std::pair<std::string, std::string>> sorted; // folded, as written
     if (const Node* node = findNode(key)) {
         for (const auto& [folded, child] : node->children)
@@ -152,13 +136,11 @@ std::vector<std::string> HiveData::subKeys(std::string_view key) const
     return names;
 }
 
-bool HiveData::empty() const
-{
+bool HiveData::empty() const {
     return m_root->children.empty();
 }
 
-bool HiveData::createKey(std::string_view key)
-{
+bool HiveData::createKey(std::string_view key) {
     if (!keyPathProblem(key).empty())
         return false;
     Node* node = m_root.get();
@@ -173,8 +155,7 @@ bool HiveData::createKey(std::string_view key)
     return true;
 }
 
-bool HiveData::setValue(std::string_view key, std::string_view name, const SettingValue& value)
-{
+bool HiveData::setValue(std::string_view key, std::string_view name, const SettingValue& value) {
     if (!valueNameProblem(name).empty() || !createKey(key))
         return false;
     Node* node = findNode(key);
@@ -190,8 +171,7 @@ bool HiveData::setValue(std::string_view key, std::string_view name, const Setti
     return true;
 }
 
-bool HiveData::deleteValue(std::string_view key, std::string_view name)
-{
+bool HiveData::deleteValue(std::string_view key, std::string_view name) {
     Node* node = findNode(key);
     if (node == nullptr || node == m_root.get())
         return false;
@@ -208,8 +188,7 @@ bool HiveData::deleteValue(std::string_view key, std::string_view name)
     return true;
 }
 
-bool HiveData::deleteKey(std::string_view key)
-{
+bool HiveData::deleteKey(std::string_view key) {
     const auto parts = SplitKeyPath(key);
     if (parts.empty())
         return false;

@@ -13,8 +13,7 @@
 namespace platform {
 namespace {
 
-HiveFileStamp StampFromStat(const struct stat& st)
-{
+HiveFileStamp StampFromStat(const struct stat& st) {
     return HiveFileStamp{true,
                          static_cast<uint64_t>(st.st_dev),
                          static_cast<uint64_t>(st.st_ino),
@@ -23,21 +22,18 @@ HiveFileStamp StampFromStat(const struct stat& st)
                          static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
-std::string SystemProblem(const std::string& path, int errnoValue)
-{
+std::string SystemProblem(const std::string& path, int errnoValue) {
     return path + ": " + ErrorText(SetLastErrorFromErrno(errnoValue));
 }
 
-std::string DirectoryOf(const std::string& path)
-{
+std::string DirectoryOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool WriteAll(int fd, std::string_view text)
-{
+bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t written = ::write(fd, text.data(), text.size());
         if (written < 0 && errno == EINTR)
@@ -51,8 +47,7 @@ bool WriteAll(int fd, std::string_view text)
 
 } // namespace
 
-std::optional<HiveFileStamp> StampHiveFile(const std::string& path)
-{
+std::optional<HiveFileStamp> StampHiveFile(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) == 0)
         return StampFromStat(st);
@@ -61,8 +56,7 @@ std::optional<HiveFileStamp> StampHiveFile(const std::string& path)
     return std::nullopt;
 }
 
-bool IsStampRacy(const HiveFileStamp& stamp)
-{
+bool IsStampRacy(const HiveFileStamp& stamp) {
     if (!stamp.exists)
         return false;
     // A time without nanoseconds hints at a file system that keeps whole seconds (or two).
@@ -74,8 +68,7 @@ bool IsStampRacy(const HiveFileStamp& stamp)
     return ageNs < granularityNs;
 }
 
-HiveLoad LoadHiveFile(const std::string& path, Hive hive)
-{
+HiveLoad LoadHiveFile(const std::string& path, Hive hive) {
     HiveLoad load;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -126,8 +119,7 @@ HiveLoad LoadHiveFile(const std::string& path, Hive hive)
     return load;
 }
 
-std::optional<HiveWriteLock> HiveWriteLock::acquire(const std::string& hivePath, std::string& problem)
-{
+std::optional<HiveWriteLock> HiveWriteLock::acquire(const std::string& hivePath, std::string& problem) {
     const std::string directory = DirectoryOf(hivePath);
     std::error_code ec;
     std::filesystem::create_directories(directory, ec);
@@ -141,7 +133,7 @@ std::optional<HiveWriteLock> HiveWriteLock::acquire(const std::string& hivePath,
         problem = SystemProblem(lockPath, errno);
         return std::nullopt;
     }
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
@@ -154,19 +146,16 @@ std::optional<HiveWriteLock> HiveWriteLock::acquire(const std::string& hivePath,
     return HiveWriteLock(fd);
 }
 
-HiveWriteLock::HiveWriteLock(HiveWriteLock&& other) noexcept : m_fd(other.m_fd)
-{
+HiveWriteLock::HiveWriteLock(HiveWriteLock&& other) noexcept : m_fd(other.m_fd) {
     other.m_fd = -1;
 }
 
-HiveWriteLock::~HiveWriteLock()
-{
+HiveWriteLock::~HiveWriteLock() {
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-bool ReplaceHiveFile(const std::string& path, std::string_view text, HiveFileStamp& stamp, std::string& problem)
-{
+bool ReplaceHiveFile(const std::string& path, std::string_view text, HiveFileStamp& stamp, std::string& problem) {
     // Only the lock holder writes, so a temporary file left by a crashed writer is stale.
     const std::string temporary = path + ".tmp";
     ::unlink(temporary.c_str());

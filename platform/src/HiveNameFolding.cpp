@@ -5,21 +5,24 @@
 namespace platform {
 namespace {
 
-char32_t UpperCodePoint(char32_t c)
-{
+char32_t UpperCodePoint(char32_t c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 0x20;
     switch (c) {
-    case 0xFF: return 0x178;  // y diaeresis
-    case 0x161: return 0x160; // s caron
-    case 0x153: return 0x152; // oe
-    case 0x17E: return 0x17D; // z caron
-    default: return c;
+    case 0xFF:
+        return 0x178; // y diaeresis
+    case 0x161:
+        return 0x160; // s caron
+    case 0x153:
+        return 0x152; // oe
+    case 0x17E:
+        return 0x17D; // z caron
+    default:
+        return c;
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
@@ -32,8 +35,7 @@ void AppendUtf8(std::string& out, char32_t c)
 
 } // namespace
 
-std::string FoldHiveName(std::string_view name)
-{
+std::string FoldHiveName(std::string_view name) {
     std::string folded;
     folded.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
@@ -44,8 +46,8 @@ std::string FoldHiveName(std::string_view name)
             continue;
         }
         // Only two-byte sequences can hold a letter that folds; anything else is copied byte by byte.
-        const bool twoBytes = (c & 0xE0) == 0xC0 && i + 1 < name.size() &&
-                              (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80;
+        const bool twoBytes =
+            (c & 0xE0) == 0xC0 && i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80;
         if (!twoBytes) {
             folded += static_cast<char>(c);
             ++i;

@@ -11,8 +11,7 @@ namespace {
 constexpr std::string_view kMachineRoot = "HKEY_LOCAL_MACHINE";
 constexpr std::string_view kUserRoot = "HKEY_CURRENT_USER";
 
-void AppendUtf8(std::string& out, char32_t c)
-{
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -31,8 +30,7 @@ void AppendUtf8(std::string& out, char32_t c)
 }
 
 /// The registry editor writes UTF-16LE; the hive itself is UTF-8. Lone surrogates become U+FFFD.
-std::string Utf16LeToUtf8(std::string_view bytes)
-{
+std::string Utf16LeToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() / 2);
     auto unit = [&](size_t i) {
@@ -54,13 +52,11 @@ std::string Utf16LeToUtf8(std::string_view bytes)
     return out;
 }
 
-bool IsBlank(char c)
-{
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-std::string_view TrimEnd(std::string_view text)
-{
+std::string_view TrimEnd(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
@@ -69,12 +65,9 @@ std::string_view TrimEnd(std::string_view text)
 class HiveParser {
 public:
     HiveParser(std::string_view text, HiveData& data, HiveProblem& problem, std::optional<Hive> hive)
-        : m_text(text), m_data(data), m_problem(problem), m_hive(hive)
-    {
-    }
+        : m_text(text), m_data(data), m_problem(problem), m_hive(hive) {}
 
-    bool run()
-    {
+    bool run() {
         if (TrimEnd(restOfLineAndSkip()) != kHiveHeader)
             return fail(1, "not a hive: the first line must be \"" + std::string(kHiveHeader) + "\"");
         while (m_pos < m_text.size()) {
@@ -100,16 +93,14 @@ public:
     }
 
 private:
-    bool fail(size_t line, std::string what)
-    {
+    bool fail(size_t line, std::string what) {
         m_problem.line = line;
         m_problem.what = std::move(what);
         return false;
     }
 
     /// The text up to the end of the current line; the cursor moves past the line break.
-    std::string_view restOfLineAndSkip()
-    {
+    std::string_view restOfLineAndSkip() {
         size_t end = m_text.find('\n', m_pos);
         if (end == std::string_view::npos)
             end = m_text.size();
@@ -122,8 +113,7 @@ private:
         return line;
     }
 
-    bool section()
-    {
+    bool section() {
         const size_t line = m_line;
         std::string_view text = TrimEnd(restOfLineAndSkip());
         if (text.size() < 2 || text.back() != ']')
@@ -149,8 +139,7 @@ private:
     }
 
     /// Drops a leading hive name; a key of another hive or another root is refused.
-    bool relativeToHive(std::string_view& key, std::string& why) const
-    {
+    bool relativeToHive(std::string_view& key, std::string& why) const {
         const size_t slash = key.find('\\');
         const std::string first = FoldHiveName(key.substr(0, slash));
         if (first.rfind("HKEY_", 0) != 0)
@@ -169,8 +158,7 @@ private:
         return true;
     }
 
-    bool value()
-    {
+    bool value() {
         const size_t line = m_line;
         if (!m_haveKey)
             return fail(line, "value outside a key");
@@ -218,8 +206,7 @@ private:
     }
 
     /// A "..." text with \\ and \" escapes, which may run over several lines.
-    bool quoted(std::string& out)
-    {
+    bool quoted(std::string& out) {
         const size_t start = m_line;
         ++m_pos;
         while (m_pos < m_text.size()) {
@@ -242,8 +229,7 @@ private:
         return fail(start, "text not closed with '\"'");
     }
 
-    bool hexNumber(uint32_t& number)
-    {
+    bool hexNumber(uint32_t& number) {
         size_t digits = 0;
         number = 0;
         while (m_pos < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[m_pos]))) {
@@ -255,8 +241,7 @@ private:
         return digits > 0 || fail(m_line, "hex digits missing after dword:");
     }
 
-    void skipBlanks()
-    {
+    void skipBlanks() {
         while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
             ++m_pos;
     }
@@ -273,8 +258,7 @@ private:
 
 } // namespace
 
-bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem, std::optional<Hive> hive)
-{
+bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem, std::optional<Hive> hive) {
     std::string decoded;
     if (bytes.starts_with("\xFF\xFE")) {
         decoded = Utf16LeToUtf8(bytes.substr(2));

@@ -9,8 +9,7 @@
 namespace platform {
 namespace {
 
-void AppendQuoted(std::string& out, std::string_view text)
-{
+void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
         if (c == '\\' || c == '"')
@@ -20,8 +19,7 @@ void AppendQuoted(std::string& out, std::string_view text)
     out += '"';
 }
 
-void AppendValue(std::string& out, const HiveData::Value& value)
-{
+void AppendValue(std::string& out, const HiveData::Value& value) {
     if (value.name.empty())
         out += '@';
     else
@@ -37,8 +35,7 @@ void AppendValue(std::string& out, const HiveData::Value& value)
     out += '\n';
 }
 
-std::vector<const HiveData::Node*> SortedChildren(const HiveData::Node& node)
-{
+std::vector<const HiveData::Node*> SortedChildren(const HiveData::Node& node) {
     std::vector<std::pair<const std::string*, const HiveData::Node*>> children;
     for (const auto& [folded, child] : node.children)
         children.emplace_back(&folded, child.get());
@@ -50,8 +47,7 @@ std::vector<const HiveData::Node*> SortedChildren(const HiveData::Node& node)
 }
 
 /// Depth first with an explicit stack: a deep tree never exhausts the call stack.
-void AppendTree(std::string& out, const HiveData::Node& top, const std::string& topPath)
-{
+void AppendTree(std::string& out, const HiveData::Node& top, const std::string& topPath) {
     struct Pending {
         const HiveData::Node* node;
         std::string path;
@@ -76,8 +72,7 @@ void AppendTree(std::string& out, const HiveData::Node& top, const std::string& 
 
 } // namespace
 
-std::optional<std::string> WriteHive(const HiveData& data, std::string_view key)
-{
+std::optional<std::string> WriteHive(const HiveData& data, std::string_view key) {
     const HiveData::Node* node = data.findNode(key);
     if (node == nullptr)
         return std::nullopt;

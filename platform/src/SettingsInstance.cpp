@@ -10,14 +10,12 @@
 namespace platform {
 namespace {
 
-std::string Environment(const char* name)
-{
+std::string Environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-std::string UserConfigDirectory()
-{
+std::string UserConfigDirectory() {
     std::string config = Environment("XDG_CONFIG_HOME");
     if (!config.empty() && config.front() == '/')
         return config;
@@ -31,8 +29,7 @@ std::string UserConfigDirectory()
 
 } // namespace
 
-SettingsStore& SettingsStore::instance()
-{
+SettingsStore& SettingsStore::instance() {
     std::string machine = "/var/lib/tarvelmoor/machine.reg";
     std::string user = UserConfigDirectory() + "/tarvelmoor/user.reg";
     const std::string registry = Environment("TARVELMOOR_REGISTRY");

@@ -13,23 +13,20 @@
 namespace platform {
 namespace {
 
-int Index(Hive hive)
-{
+int Index(Hive hive) {
     return hive == Hive::Machine ? 0 : 1;
 }
 
 /// What a change did to the hive it was given.
 enum class Outcome { Changed, Unchanged, NotFound, Refused };
 
-std::string ResolveLinks(const std::string& path)
-{
+std::string ResolveLinks(const std::string& path) {
     std::error_code ec;
     const auto resolved = std::filesystem::canonical(path, ec);
     return ec ? path : resolved.string();
 }
 
-std::vector<std::string> ToCp1252(const std::vector<std::string>& names)
-{
+std::vector<std::string> ToCp1252(const std::vector<std::string>& names) {
     std::vector<std::string> converted;
     converted.reserve(names.size());
     for (const std::string& name : names)
@@ -54,8 +51,7 @@ struct SettingsStore::Impl {
     Cached cache[2];
     std::string lastProblem;
 
-    void remember(int index, HiveLoad&& load)
-    {
+    void remember(int index, HiveLoad&& load) {
         Cached& entry = cache[index];
         entry.valid = true;
         entry.racy = IsStampRacy(load.stamp);
@@ -66,8 +62,7 @@ struct SettingsStore::Impl {
     }
 
     /// The hive as it is on disk now; null with the last error and problem set when it is unreadable.
-    std::shared_ptr<const HiveData> read(const std::string& file, Hive hive)
-    {
+    std::shared_ptr<const HiveData> read(const std::string& file, Hive hive) {
         const std::lock_guard lock(mutex);
         const int index = Index(hive);
         const auto stamp = StampHiveFile(file);
@@ -81,8 +76,7 @@ struct SettingsStore::Impl {
     }
 
     /// Locks the hive, reads it afresh, lets `change` alter it and replaces the file when it did.
-    bool write(const std::string& hiveFile, Hive hive, const std::function<Outcome(HiveData&, std::string&)>& change)
-    {
+    bool write(const std::string& hiveFile, Hive hive, const std::function<Outcome(HiveData&, std::string&)>& change) {
         // A hive that is a symbolic link is replaced where it really lies, and the link kept.
         const std::string file = ResolveLinks(hiveFile);
         std::string problem;
@@ -112,15 +106,13 @@ struct SettingsStore::Impl {
         return true;
     }
 
-    bool failed(std::string problem)
-    {
+    bool failed(std::string problem) {
         const std::lock_guard lock(mutex);
         lastProblem = std::move(problem);
         return false;
     }
 
-    bool succeeded()
-    {
+    bool succeeded() {
         const std::lock_guard lock(mutex);
         lastProblem.clear();
         return true;
@@ -130,8 +122,7 @@ struct SettingsStore::Impl {
 namespace {
 
 /// Refuses a key path or value name that the hive cannot hold, saying why.
-bool Refuse(std::string_view what, std::string_view name, const std::string& why, std::string& problem)
-{
+bool Refuse(std::string_view what, std::string_view name, const std::string& why, std::string& problem) {
     if (why.empty())
         return false;
     problem = std::string(what) + " \"" + std::string(name) + "\": " + why;
@@ -142,14 +133,11 @@ bool Refuse(std::string_view what, std::string_view name, const std::string& why
 } // namespace
 
 SettingsStore::SettingsStore(std::string machineHiveFile, std::string userHiveFile)
-    : m_files{std::move(machineHiveFile), std::move(userHiveFile)}, m_impl(std::make_unique<Impl>())
-{
-}
+    : m_files{std::move(machineHiveFile), std::move(userHiveFile)}, m_impl(std::make_unique<Impl>()) {}
 
 SettingsStore::~SettingsStore() = default;
 
-std::optional<SettingValue> SettingsStore::get(Hive hive, std::string_view key, std::string_view name) const
-{
+std::optional<SettingValue> SettingsStore::get(Hive hive, std::string_view key, std::string_view name) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     if (!data)
         return std::nullopt;
@@ -164,8 +152,7 @@ std::optional<SettingValue> SettingsStore::get(Hive hive, std::string_view key, 
     return result;
 }
 
-std::optional<std::string> SettingsStore::getString(Hive hive, std::string_view key, std::string_view name) const
-{
+std::optional<std::string> SettingsStore::getString(Hive hive, std::string_view key, std::string_view name) const {
     auto value = get(hive, key, name);
     if (!value)
         return std::nullopt;
@@ -176,8 +163,7 @@ std::optional<std::string> SettingsStore::getString(Hive hive, std::string_view 
     return std::move(value->text);
 }
 
-std::optional<uint32_t> SettingsStore::getNumber(Hive hive, std::string_view key, std::string_view name) const
-{
+std::optional<uint32_t> SettingsStore::getNumber(Hive hive, std::string_view key, std::string_view name) const {
     const auto value = get(hive, key, name);
     if (!value)
         return std::nullopt;
@@ -188,8 +174,7 @@ std::optional<uint32_t> SettingsStore::getNumber(Hive hive, std::string_view key
     return value->number;
 }
 
-bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view name, std::string_view text)
-{
+bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view name, std::string_view text) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
         const std::string utf8Key = Cp1252ToUtf8(key);
         const std::string utf8Name = Cp1252ToUtf8(name);
@@ -201,8 +186,7 @@ bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view 
     });
 }
 
-bool SettingsStore::setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number)
-{
+bool SettingsStore::setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
         const std::string utf8Key = Cp1252ToUtf8(key);
         const std::string utf8Name = Cp1252ToUtf8(name);
@@ -214,22 +198,19 @@ bool SettingsStore::setNumber(Hive hive, std::string_view key, std::string_view 
     });
 }
 
-bool SettingsStore::deleteValue(Hive hive, std::string_view key, std::string_view name)
-{
+bool SettingsStore::deleteValue(Hive hive, std::string_view key, std::string_view name) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string&) {
         return data.deleteValue(Cp1252ToUtf8(key), Cp1252ToUtf8(name)) ? Outcome::Changed : Outcome::NotFound;
     });
 }
 
-bool SettingsStore::deleteKey(Hive hive, std::string_view key)
-{
+bool SettingsStore::deleteKey(Hive hive, std::string_view key) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string&) {
         return data.deleteKey(Cp1252ToUtf8(key)) ? Outcome::Changed : Outcome::NotFound;
     });
 }
 
-bool SettingsStore::createKey(Hive hive, std::string_view key)
-{
+bool SettingsStore::createKey(Hive hive, std::string_view key) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
         const std::string utf8Key = Cp1252ToUtf8(key);
         if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem))
@@ -241,26 +222,22 @@ bool SettingsStore::createKey(Hive hive, std::string_view key)
     });
 }
 
-bool SettingsStore::keyExists(Hive hive, std::string_view key) const
-{
+bool SettingsStore::keyExists(Hive hive, std::string_view key) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     return data && data->hasKey(Cp1252ToUtf8(key));
 }
 
-std::vector<std::string> SettingsStore::valueNames(Hive hive, std::string_view key) const
-{
+std::vector<std::string> SettingsStore::valueNames(Hive hive, std::string_view key) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     return data ? ToCp1252(data->valueNames(Cp1252ToUtf8(key))) : std::vector<std::string>{};
 }
 
-std::vector<std::string> SettingsStore::subKeys(Hive hive, std::string_view key) const
-{
+std::vector<std::string> SettingsStore::subKeys(Hive hive, std::string_view key) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     return data ? ToCp1252(data->subKeys(Cp1252ToUtf8(key))) : std::vector<std::string>{};
 }
 
-std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view key) const
-{
+std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view key) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     if (!data)
         return std::nullopt;
@@ -270,8 +247,7 @@ std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view 
     return text;
 }
 
-bool SettingsStore::importText(Hive hive, std::string_view text, std::string_view sourceName)
-{
+bool SettingsStore::importText(Hive hive, std::string_view text, std::string_view sourceName) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
         // `data` is this write's own reading of the hive: a refused import is simply never written.
         HiveProblem where;
@@ -284,13 +260,11 @@ bool SettingsStore::importText(Hive hive, std::string_view text, std::string_vie
     });
 }
 
-const std::string& SettingsStore::hiveFile(Hive hive) const
-{
+const std::string& SettingsStore::hiveFile(Hive hive) const {
     return m_files[Index(hive)];
 }
 
-std::string SettingsStore::lastProblem() const
-{
+std::string SettingsStore::lastProblem() const {
     const std::lock_guard lock(m_impl->mutex);
     return m_impl->lastProblem;
 }

@@ -23,8 +23,7 @@ public:
     std::string hive() const { return m_dir / "machine.reg"; }
 
 private:
-    static std::optional<std::string> Directory()
-    {
+    static std::optional<std::string> Directory() {
         if (access("/dev/shm", W_OK) == 0)
             return "/dev/shm";
         const char* tmp = std::getenv("TMPDIR");
@@ -35,8 +34,7 @@ private:
     testsupport::TempDir m_dir;
 };
 
-bool WriteValues(SettingsStore& store, int writer)
-{
+bool WriteValues(SettingsStore& store, int writer) {
     const std::string key = "Writers\\" + std::to_string(writer % 2); // two writers share each key
     for (int i = 0; i < kValuesPerWriter; ++i) {
         const std::string name = "w" + std::to_string(writer) + "v" + std::to_string(i);
@@ -46,8 +44,7 @@ bool WriteValues(SettingsStore& store, int writer)
     return true;
 }
 
-void ExpectAllValues(const std::string& hive, int writers)
-{
+void ExpectAllValues(const std::string& hive, int writers) {
     SettingsStore store(hive, hive + ".user");
     for (int writer = 0; writer < writers; ++writer) {
         const std::string key = "Writers\\" + std::to_string(writer % 2);
@@ -59,8 +56,7 @@ void ExpectAllValues(const std::string& hive, int writers)
     }
 }
 
-TEST(SettingsConcurrency, ProcessesWritingOneHiveKeepEachOthersValues)
-{
+TEST(SettingsConcurrency, ProcessesWritingOneHiveKeepEachOthersValues) {
     const WritersDir dir;
     const std::string hive = dir.hive();
     constexpr int kWriters = 3;
@@ -82,8 +78,7 @@ TEST(SettingsConcurrency, ProcessesWritingOneHiveKeepEachOthersValues)
     ExpectAllValues(hive, kWriters);
 }
 
-TEST(SettingsConcurrency, ThreadsSharingOneStoreKeepEachOthersValues)
-{
+TEST(SettingsConcurrency, ThreadsSharingOneStoreKeepEachOthersValues) {
     const WritersDir dir;
     const std::string hive = dir.hive();
     constexpr int kWriters = 2;

@@ -8,26 +8,22 @@ namespace {
 
 const std::string kHead = std::string(kHiveHeader) + "\n\n";
 
-HiveData Parse(const std::string& text, std::optional<Hive> hive = std::nullopt)
-{
+HiveData Parse(const std::string& text, std::optional<Hive> hive = std::nullopt) {
     HiveData data;
     HiveProblem problem;
     EXPECT_TRUE(ParseHive(text, data, problem, hive)) << problem.line << ": " << problem.what;
     return data;
 }
 
-SettingValue Text(std::string text)
-{
+SettingValue Text(std::string text) {
     return {SettingValue::Type::String, std::move(text), 0};
 }
 
-SettingValue Number(uint32_t number)
-{
+SettingValue Number(uint32_t number) {
     return {SettingValue::Type::Dword, {}, number};
 }
 
-TEST(HiveFormat, WritesTheEditorsFormatAndReadsItBack)
-{
+TEST(HiveFormat, WritesTheEditorsFormatAndReadsItBack) {
     HiveData data;
     data.setValue("SOFTWARE\\Tarvelmoor\\Shared", "", Text("default"));
     data.setValue("SOFTWARE\\Tarvelmoor\\Shared", "NetPath", Text("\\\\SERVER\\share \"quoted\""));
@@ -54,8 +50,7 @@ TEST(HiveFormat, WritesTheEditorsFormatAndReadsItBack)
     EXPECT_EQ(again.findValue("SOFTWARE\\Tarvelmoor\\Shared", "Count")->data.number, 42u);
 }
 
-TEST(HiveFormat, NamesCompareWithoutRegardToCase)
-{
+TEST(HiveFormat, NamesCompareWithoutRegardToCase) {
     const HiveData data = Parse(kHead + "[Software\\Tarvelmoor]\n\"NetPath\"=\"x\"\n\"\xC3\xA4pfel\"=dword:1\n");
     EXPECT_TRUE(data.hasKey("SOFTWARE\\TARVELMOOR"));
     EXPECT_TRUE(data.hasKey("\\software\\tarvelmoor\\"));
@@ -70,8 +65,7 @@ TEST(HiveFormat, NamesCompareWithoutRegardToCase)
     EXPECT_EQ(data.findValue("software\\tarvelmoor", "netpath")->data.text, "x") << "copies are independent";
 }
 
-TEST(HiveFormat, SubKeysAndDeletions)
-{
+TEST(HiveFormat, SubKeysAndDeletions) {
     HiveData data = Parse(kHead + "[A\\b]\n\"v\"=\"1\"\n\"w\"=\"2\"\n\"x\"=\"3\"\n[A\\C\\D]\n[a\\B2]\n");
     EXPECT_EQ(data.subKeys("a"), (std::vector<std::string>{"b", "B2", "C"}));
     EXPECT_EQ(data.subKeys(""), (std::vector<std::string>{"A"}));
@@ -90,8 +84,7 @@ TEST(HiveFormat, SubKeysAndDeletions)
     EXPECT_EQ(data.valueNames("A\\B"), (std::vector<std::string>{"x"}));
 }
 
-TEST(HiveFormat, AcceptsTheEditorsVariants)
-{
+TEST(HiveFormat, AcceptsTheEditorsVariants) {
     const std::string body = "; a comment\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"a\" = dword:FF\r\n@=\"d\"  \r\n";
     const HiveData plain = Parse(std::string(kHiveHeader) + "\r\n\r\n" + body, Hive::Machine);
     EXPECT_EQ(plain.findValue("SOFTWARE\\X", "a")->data.number, 255u);
@@ -113,8 +106,7 @@ TEST(HiveFormat, AcceptsTheEditorsVariants)
         EXPECT_TRUE(Parse(blank).empty());
 }
 
-TEST(HiveFormat, ReportsTheLineAndWhatIsWrong)
-{
+TEST(HiveFormat, ReportsTheLineAndWhatIsWrong) {
     struct Case {
         std::string text;
         size_t line;
@@ -148,8 +140,7 @@ TEST(HiveFormat, ReportsTheLineAndWhatIsWrong)
     }
 }
 
-TEST(HiveFormat, RefusesNamesTheTextCouldNotCarry)
-{
+TEST(HiveFormat, RefusesNamesTheTextCouldNotCarry) {
     HiveData data;
     std::string deep;
     for (size_t i = 0; i <= kMaxKeyDepth; ++i)
@@ -164,12 +155,12 @@ TEST(HiveFormat, RefusesNamesTheTextCouldNotCarry)
     EXPECT_FALSE(WriteHive(data, "missing"));
 }
 
-TEST(HiveFormat, ExportsOneKeyWithItsSubKeysAsStored)
-{
+TEST(HiveFormat, ExportsOneKeyWithItsSubKeysAsStored) {
     const HiveData data = Parse(kHead + "[Software\\Tarvelmoor\\A]\n\"v\"=\"1\"\n[Software\\Tarvelmoor\\A\\B]\n"
                                         "[Software\\Other]\n\"w\"=\"2\"\n");
-    EXPECT_EQ(*WriteHive(data, "SOFTWARE\\TARVELMOOR"),
-              kHead + "[Software\\Tarvelmoor]\n\n[Software\\Tarvelmoor\\A]\n\"v\"=\"1\"\n\n[Software\\Tarvelmoor\\A\\B]\n\n");
+    EXPECT_EQ(
+        *WriteHive(data, "SOFTWARE\\TARVELMOOR"),
+        kHead + "[Software\\Tarvelmoor]\n\n[Software\\Tarvelmoor\\A]\n\"v\"=\"1\"\n\n[Software\\Tarvelmoor\\A\\B]\n\n");
 }
 
 } // namespace

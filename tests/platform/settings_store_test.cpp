@@ -26,8 +26,7 @@ protected:
     SettingsStore m_store{m_machine, m_user};
 };
 
-TEST_F(SettingsStoreTest, MissingHiveReadsEmptyAndTheFirstWriteCreatesIt)
-{
+TEST_F(SettingsStoreTest, MissingHiveReadsEmptyAndTheFirstWriteCreatesIt) {
     EXPECT_FALSE(m_store.getString(Hive::User, "Settings", "Language"));
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
     EXPECT_FALSE(m_store.keyExists(Hive::User, "Settings"));
@@ -38,23 +37,33 @@ TEST_F(SettingsStoreTest, MissingHiveReadsEmptyAndTheFirstWriteCreatesIt)
     EXPECT_FALSE(ReadFile(m_machine)) << "the other hive stays untouched";
 }
 
-TEST_F(SettingsStoreTest, TextsAreWindows1252HereAndUtf8OnDisk)
-{
+TEST_F(SettingsStoreTest, TextsAreWindows1252HereAndUtf8OnDisk) {
     const std::string text = "M\xFCller \x80 5 \\\\SERVER\\share \"q\"";
-    ASSERT_TRUE(m_store.setString(Hive::Machine, "SOFTWARE\\Tarvelmoor\\Gr\xF6\xDF" "e", "Na\xEFve", text));
+    ASSERT_TRUE(m_store.setString(Hive::Machine,
+                                  "SOFTWARE\\Tarvelmoor\\Gr\xF6\xDF"
+                                  "e",
+                                  "Na\xEFve", text));
     const std::string disk = *ReadFile(m_machine);
-    EXPECT_NE(disk.find("[SOFTWARE\\Tarvelmoor\\Gr\xC3\xB6\xC3\x9F" "e]"), std::string::npos) << disk;
+    EXPECT_NE(disk.find("[SOFTWARE\\Tarvelmoor\\Gr\xC3\xB6\xC3\x9F"
+                        "e]"),
+              std::string::npos)
+        << disk;
     EXPECT_NE(disk.find("\"Na\xC3\xAFve\"=\"M\xC3\xBCller \xE2\x82\xAC 5 \\\\\\\\SERVER\\\\share \\\"q\\\"\""),
               std::string::npos)
         << disk;
-    EXPECT_EQ(m_store.getString(Hive::Machine, "software\\tarvelmoor\\GR\xD6\xDF" "E", "NA\xCFVE"), text);
-    EXPECT_EQ(m_store.subKeys(Hive::Machine, "Software\\Tarvelmoor"), std::vector<std::string>{"Gr\xF6\xDF" "e"});
-    EXPECT_EQ(m_store.valueNames(Hive::Machine, "Software\\Tarvelmoor\\Gr\xF6\xDF" "e"),
+    EXPECT_EQ(m_store.getString(Hive::Machine,
+                                "software\\tarvelmoor\\GR\xD6\xDF"
+                                "E",
+                                "NA\xCFVE"),
+              text);
+    EXPECT_EQ(m_store.subKeys(Hive::Machine, "Software\\Tarvelmoor"), std::vector<std::string>{"Gr\xF6\xDF"
+                                                                                               "e"});
+    EXPECT_EQ(m_store.valueNames(Hive::Machine, "Software\\Tarvelmoor\\Gr\xF6\xDF"
+                                                "e"),
               std::vector<std::string>{"Na\xEFve"});
 }
 
-TEST_F(SettingsStoreTest, NumbersAndTypes)
-{
+TEST_F(SettingsStoreTest, NumbersAndTypes) {
     ASSERT_TRUE(m_store.setNumber(Hive::User, "Settings", "PingIsAllowed", 0xFFFFFFFF));
     EXPECT_EQ(m_store.getNumber(Hive::User, "Settings", "PingIsAllowed"), 0xFFFFFFFFu);
     EXPECT_FALSE(m_store.getString(Hive::User, "Settings", "PingIsAllowed"));
@@ -63,8 +72,7 @@ TEST_F(SettingsStoreTest, NumbersAndTypes)
     EXPECT_EQ(m_store.get(Hive::User, "Settings", "PingIsAllowed")->type, SettingValue::Type::String);
 }
 
-TEST_F(SettingsStoreTest, DeletesValuesAndKeysWithTheirSubKeys)
-{
+TEST_F(SettingsStoreTest, DeletesValuesAndKeysWithTheirSubKeys) {
     ASSERT_TRUE(m_store.setString(Hive::Machine, "A\\B", "v", "1"));
     ASSERT_TRUE(m_store.setString(Hive::Machine, "A\\B", "w", "2"));
     ASSERT_TRUE(m_store.setNumber(Hive::Machine, "A\\B\\C", "n", 3));
@@ -82,8 +90,7 @@ TEST_F(SettingsStoreTest, DeletesValuesAndKeysWithTheirSubKeys)
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
 }
 
-TEST_F(SettingsStoreTest, RefusesKeysTheHiveCannotHold)
-{
+TEST_F(SettingsStoreTest, RefusesKeysTheHiveCannotHold) {
     EXPECT_FALSE(m_store.setString(Hive::Machine, "", "v", "1"));
     EXPECT_EQ(GetLastError(), kErrorInvalidName);
     EXPECT_NE(m_store.lastProblem().find("key name missing"), std::string::npos) << m_store.lastProblem();
@@ -91,8 +98,7 @@ TEST_F(SettingsStoreTest, RefusesKeysTheHiveCannotHold)
     EXPECT_FALSE(ReadFile(m_machine));
 }
 
-TEST_F(SettingsStoreTest, BrokenHiveIsReportedWithItsLineAndNeverOverwritten)
-{
+TEST_F(SettingsStoreTest, BrokenHiveIsReportedWithItsLineAndNeverOverwritten) {
     const std::string broken = kHead + "[Settings]\n\"Path\"=\"C:\\Temp\"\n";
     WriteFile(m_user, broken);
 
@@ -115,8 +121,7 @@ TEST_F(SettingsStoreTest, BrokenHiveIsReportedWithItsLineAndNeverOverwritten)
     EXPECT_TRUE(m_store.setString(Hive::Machine, "K", "v", "1")) << "the other hive is still writable";
 }
 
-TEST_F(SettingsStoreTest, ReadsSeeChangesFromOutside)
-{
+TEST_F(SettingsStoreTest, ReadsSeeChangesFromOutside) {
     ASSERT_TRUE(m_store.setString(Hive::Machine, "K", "v", "1"));
     SettingsStore other(m_machine, m_user);
     for (int round = 2; round < 6; ++round) {
@@ -131,8 +136,7 @@ TEST_F(SettingsStoreTest, ReadsSeeChangesFromOutside)
     EXPECT_FALSE(m_store.keyExists(Hive::Machine, "K"));
 }
 
-TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks)
-{
+TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks) {
     ASSERT_TRUE(m_store.setString(Hive::Machine, "K", "v", "1"));
     ASSERT_EQ(chmod(m_machine.c_str(), 0640), 0);
     ASSERT_TRUE(m_store.setString(Hive::Machine, "K", "v", "2"));
@@ -151,8 +155,7 @@ TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks)
     EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "3");
 }
 
-TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys)
-{
+TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys) {
     ASSERT_TRUE(m_store.setString(Hive::Machine, "SOFTWARE\\Tarvelmoor", "Keep", "k"));
     ASSERT_TRUE(m_store.importText(Hive::Machine, kHead + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvelmoor\\Sub]\n"
                                                           "\"n\"=dword:00000007\n"));
@@ -172,8 +175,7 @@ TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys)
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
 }
 
-TEST(SettingsStoreInstance, FollowsTheEnvironment)
-{
+TEST(SettingsStoreInstance, FollowsTheEnvironment) {
     testsupport::TempDir first;
     testsupport::TempDir second;
     testsupport::ScopedEnv env("TARVELMOOR_REGISTRY", first.path());

@@ -18,8 +18,7 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string Quote(const std::string& word)
-{
+std::string Quote(const std::string& word) {
     std::string quoted = "'";
     for (char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -28,8 +27,7 @@ std::string Quote(const std::string& word)
 
 class TavregTest : public ::testing::Test {
 protected:
-    ProgramRun tavreg(const std::vector<std::string>& arguments, const std::string& input = "")
-    {
+    ProgramRun tavreg(const std::vector<std::string>& arguments, const std::string& input = "") {
         WriteFile(m_dir / "in", input);
         std::string command = "TARVELMOOR_REGISTRY=" + Quote(m_dir.path()) + " " + Quote(TAVREG_PROGRAM);
         for (const std::string& argument : arguments)
@@ -43,12 +41,12 @@ protected:
     std::string m_machine = m_dir / "machine.reg";
 };
 
-TEST_F(TavregTest, AddsQueriesAndDeletes)
-{
+TEST_F(TavregTest, AddsQueriesAndDeletes) {
     EXPECT_EQ(tavreg({"add", "HKLM", "SOFTWARE\\Tarvelmoor", "/v", "NetPath", "/d", "\\\\SERVER\\share"}).exitCode, 0);
-    EXPECT_EQ(tavreg({"add", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvelmoor", "/v", "Count", "/t", "REG_DWORD", "/d", "0x2a"})
-                  .exitCode,
-              0);
+    EXPECT_EQ(
+        tavreg({"add", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvelmoor", "/v", "Count", "/t", "REG_DWORD", "/d", "0x2a"})
+            .exitCode,
+        0);
     EXPECT_EQ(tavreg({"add", "hklm", "software\\tarvelmoor\\Sub", "/ve", "/d", "M\xC3\xBCller"}).exitCode, 0);
 
     const ProgramRun query = tavreg({"query", "HKLM", "SOFTWARE\\Tarvelmoor"});
@@ -72,10 +70,10 @@ TEST_F(TavregTest, AddsQueriesAndDeletes)
     EXPECT_EQ(tavreg({"query", "HKCU", "SOFTWARE"}).exitCode, 1) << "the user hive is another file";
 }
 
-TEST_F(TavregTest, OverwritesOnlyWhenToldTo)
-{
+TEST_F(TavregTest, OverwritesOnlyWhenToldTo) {
     ASSERT_EQ(tavreg({"add", "HKCU", "Settings", "/v", "PingIsAllowed", "/t", "REG_DWORD", "/d", "1"}).exitCode, 0);
-    const std::vector<std::string> change = {"add", "HKCU", "Settings", "/v", "PingIsAllowed", "/t", "REG_DWORD", "/d", "0"};
+    const std::vector<std::string> change = {"add", "HKCU",      "Settings", "/v", "PingIsAllowed",
+                                             "/t",  "REG_DWORD", "/d",       "0"};
     EXPECT_EQ(tavreg(change).exitCode, 1) << "no answer is no";
     EXPECT_NE(tavreg({"query", "HKCU", "Settings"}).out.find("0x1"), std::string::npos);
     auto forced = change;
@@ -84,8 +82,7 @@ TEST_F(TavregTest, OverwritesOnlyWhenToldTo)
     EXPECT_NE(tavreg({"query", "HKCU", "Settings"}).out.find("0x0"), std::string::npos);
 }
 
-TEST_F(TavregTest, ExportsAndImports)
-{
+TEST_F(TavregTest, ExportsAndImports) {
     ASSERT_EQ(tavreg({"add", "HKLM", "SOFTWARE\\Tarvelmoor\\Shared", "/v", "Text", "/d", "a \"b\" \\c"}).exitCode, 0);
     const std::string file = m_dir / "shared export.reg";
     ASSERT_EQ(tavreg({"export", "HKLM", "SOFTWARE\\Tarvelmoor", file}).exitCode, 0);
@@ -107,8 +104,7 @@ TEST_F(TavregTest, ExportsAndImports)
     EXPECT_EQ(*ReadFile(m_machine), before);
 }
 
-TEST_F(TavregTest, RefusesWhatItCannotDo)
-{
+TEST_F(TavregTest, RefusesWhatItCannotDo) {
     WriteFile(m_dir / "user.reg", kHead + "[Settings]\n\"v\"=1\n");
     const struct {
         std::vector<std::string> arguments;

@@ -33,8 +33,7 @@ struct Request {
 };
 
 /// Understands the arguments after the program name; on failure `error` says what is wrong.
-std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, Console& console,
-                                    std::string& error);
+std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, Console& console, std::string& error);
 
 /// "HKEY_LOCAL_MACHINE" or "HKEY_CURRENT_USER".
 std::string HiveName(platform::Hive hive);

@@ -34,24 +34,20 @@ constexpr const char* kUsage =
 constexpr const char* kNotFound = "ERROR: The system was unable to find the specified registry key or value.";
 constexpr const char* kDone = "The operation completed successfully.";
 
-std::string ToTerminal(std::string_view cp1252)
-{
+std::string ToTerminal(std::string_view cp1252) {
     return platform::Cp1252ToUtf8(cp1252);
 }
 
-std::string FullKey(const Request& request, std::string_view key)
-{
+std::string FullKey(const Request& request, std::string_view key) {
     return ToTerminal(HiveName(request.hive) + (key.empty() ? "" : "\\" + std::string(key)));
 }
 
-std::string Join(const std::string& key, const std::string& sub)
-{
+std::string Join(const std::string& key, const std::string& sub) {
     return key.empty() ? sub : key + "\\" + sub;
 }
 
 /// The reason of the store's last failure.
-int Fail(Console& console, const SettingsStore& store)
-{
+int Fail(Console& console, const SettingsStore& store) {
     const std::string problem = store.lastProblem();
     console.err << "ERROR: " << (problem.empty() ? platform::ErrorText(platform::GetLastError()) : problem)
                 << std::endl;
@@ -59,8 +55,7 @@ int Fail(Console& console, const SettingsStore& store)
 }
 
 /// Asks on the console; only "y" or "yes" agrees, and the end of the input does not.
-bool Confirm(Console& console, const std::string& question)
-{
+bool Confirm(Console& console, const std::string& question) {
     console.out << question << " (Yes/No)? " << std::flush;
     std::string answer;
     if (!std::getline(console.in, answer))
@@ -73,8 +68,7 @@ bool Confirm(Console& console, const std::string& question)
     return false;
 }
 
-void PrintValue(Console& console, const std::string& name, const SettingValue& value)
-{
+void PrintValue(Console& console, const std::string& name, const SettingValue& value) {
     console.out << "    " << (name.empty() ? "(Default)" : ToTerminal(name)) << "    ";
     if (value.type == SettingValue::Type::Dword) {
         char hex[16];
@@ -85,8 +79,7 @@ void PrintValue(Console& console, const std::string& name, const SettingValue& v
     }
 }
 
-void PrintKey(Console& console, const SettingsStore& store, const Request& request, const std::string& key)
-{
+void PrintKey(Console& console, const SettingsStore& store, const Request& request, const std::string& key) {
     console.out << '\n' << FullKey(request, key) << '\n';
     for (const std::string& name : store.valueNames(request.hive, key)) {
         if (const auto value = store.get(request.hive, key, name))
@@ -105,16 +98,14 @@ void PrintKey(Console& console, const SettingsStore& store, const Request& reque
 }
 
 /// Whether the key exists (the root of a hive always does); nothing when the hive cannot be read.
-std::optional<bool> KeyFound(const SettingsStore& store, Hive hive, const std::string& key)
-{
+std::optional<bool> KeyFound(const SettingsStore& store, Hive hive, const std::string& key) {
     const bool exists = store.keyExists(hive, key);
     if (!store.lastProblem().empty())
         return std::nullopt;
     return exists || key.empty();
 }
 
-int Query(const Request& request, Console& console, SettingsStore& store)
-{
+int Query(const Request& request, Console& console, SettingsStore& store) {
     const auto found = KeyFound(store, request.hive, request.key);
     if (!found)
         return Fail(console, store);
@@ -136,8 +127,7 @@ int Query(const Request& request, Console& console, SettingsStore& store)
     return 0;
 }
 
-std::optional<uint32_t> ParseDword(const std::string& text)
-{
+std::optional<uint32_t> ParseDword(const std::string& text) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const char* begin = text.data() + (hex ? 2 : 0);
     const char* end = text.data() + text.size();
@@ -148,8 +138,7 @@ std::optional<uint32_t> ParseDword(const std::string& text)
     return number;
 }
 
-int Add(const Request& request, Console& console, SettingsStore& store)
-{
+int Add(const Request& request, Console& console, SettingsStore& store) {
     if (!request.valueName) {
         if (request.data) {
             console.err << "ERROR: /d needs /v NAME or /ve." << std::endl;
@@ -168,13 +157,14 @@ int Add(const Request& request, Console& console, SettingsStore& store)
             return 1;
         }
         if (!request.force && store.get(request.hive, request.key, name) &&
-            !Confirm(console, "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) +
-                                  " exists, overwrite"))
+            !Confirm(console,
+                     "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) + " exists, overwrite"))
             return 1;
         ok = number ? store.setNumber(request.hive, request.key, name, *number)
                     : store.setString(request.hive, request.key, name, request.data.value_or(""));
     } else {
-        console.err << "ERROR: Invalid type \"" << request.type << "\": tavreg knows REG_SZ and REG_DWORD." << std::endl;
+        console.err << "ERROR: Invalid type \"" << request.type << "\": tavreg knows REG_SZ and REG_DWORD."
+                    << std::endl;
         return 1;
     }
     if (!ok)
@@ -183,8 +173,7 @@ int Add(const Request& request, Console& console, SettingsStore& store)
     return 0;
 }
 
-int Delete(const Request& request, Console& console, SettingsStore& store)
-{
+int Delete(const Request& request, Console& console, SettingsStore& store) {
     const auto found = KeyFound(store, request.hive, request.key);
     if (!found)
         return Fail(console, store);
@@ -222,8 +211,7 @@ int Delete(const Request& request, Console& console, SettingsStore& store)
     return 0;
 }
 
-int Export(const Request& request, Console& console, SettingsStore& store)
-{
+int Export(const Request& request, Console& console, SettingsStore& store) {
     const auto text = store.exportKey(request.hive, request.key);
     if (!text) {
         if (!store.lastProblem().empty())
@@ -247,8 +235,7 @@ int Export(const Request& request, Console& console, SettingsStore& store)
     return 0;
 }
 
-int Import(const Request& request, Console& console, SettingsStore& store)
-{
+int Import(const Request& request, Console& console, SettingsStore& store) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(request.file, ec)) {
         console.err << "ERROR: " << request.file << ": "
@@ -276,8 +263,7 @@ const std::map<std::string, CommandFunction> kCommands = {
 
 } // namespace
 
-int RunTavreg(const std::vector<std::string>& arguments, Console& console)
-{
+int RunTavreg(const std::vector<std::string>& arguments, Console& console) {
     if (arguments.size() == 1 && (arguments[0] == "/?" || arguments[0] == "-h" || arguments[0] == "--help")) {
         console.out << kUsage;
         return 0;

@@ -13,14 +13,12 @@ namespace {
 
 using platform::Hive;
 
-std::string Upper(std::string text)
-{
+std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
     return text;
 }
 
-std::optional<Hive> HiveOf(const std::string& word)
-{
+std::optional<Hive> HiveOf(const std::string& word) {
     const std::string upper = Upper(word);
     if (upper == "HKLM" || upper == "HKEY_LOCAL_MACHINE")
         return Hive::Machine;
@@ -36,8 +34,7 @@ struct Grammar {
     size_t maxWords;
 };
 
-const std::map<std::string, Grammar>& Grammars()
-{
+const std::map<std::string, Grammar>& Grammars() {
     static const std::map<std::string, Grammar> grammars = {
         {"QUERY", {"/V /VE /S", 0, 1}},
         {"ADD", {"/V /VE /T /D /F", 1, 1}},
@@ -50,14 +47,12 @@ const std::map<std::string, Grammar>& Grammars()
 
 const Grammar kAllSwitches{"/V /VE /VA /T /D /F /S /Y", 0, 0};
 
-bool Allowed(const Grammar& grammar, const std::string& option)
-{
+bool Allowed(const Grammar& grammar, const std::string& option) {
     return (" " + grammar.switches + " ").find(" " + option + " ") != std::string::npos;
 }
 
 /// The edge of the terminal: a character Windows-1252 cannot hold becomes "?", and we say so.
-std::string FromTerminal(const std::string& text, Console& console)
-{
+std::string FromTerminal(const std::string& text, Console& console) {
     bool replaced = false;
     std::string converted = platform::Utf8ToCp1252(text, &replaced);
     if (replaced)
@@ -68,14 +63,11 @@ std::string FromTerminal(const std::string& text, Console& console)
 
 } // namespace
 
-std::string HiveName(Hive hive)
-{
+std::string HiveName(Hive hive) {
     return hive == Hive::Machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
 }
 
-std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, Console& console,
-                                    std::string& error)
-{
+std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, Console& console, std::string& error) {
     if (arguments.empty()) {
         error = "a command is missing";
         return std::nullopt;
@@ -106,8 +98,8 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
     for (size_t i = 2; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
         const std::string option = word.size() < 2 ? word : "/" + Upper(word.substr(1));
-        const bool isSwitch = word.size() >= 2 && (word[0] == '-' || word[0] == '/') &&
-                              (word[0] == '-' || Allowed(kAllSwitches, option));
+        const bool isSwitch =
+            word.size() >= 2 && (word[0] == '-' || word[0] == '/') && (word[0] == '-' || Allowed(kAllSwitches, option));
         // An unknown "/..." is a path, as a file to export or import may well be.
         if (!isSwitch) {
             words.push_back(word);

@@ -3,8 +3,7 @@
 
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     tavreg::Console console{std::cin, std::cout, std::cerr};
     return tavreg::RunTavreg(std::vector<std::string>(argv + 1, argv + argc), console);
 }
