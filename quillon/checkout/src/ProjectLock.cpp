@@ -1,0 +1,148 @@
+// The status-bit operation, the emergency release of a project and the lock information file.
+#include "quillon/checkout/ProjectLock.h"
+
+#include "platform/FileSystem.h"
+#include "quillon/app/ErrorCodeTable.h"
+#include "quillon/app/MessageKeyTable.h"
+#include "quillon/app/MessageOutput.h"
+#include "quillon/app/ProjectCommandSupport.h"
+#include "quillon/app/SystemErrorText.h"
+#include "quillon/checkout/CheckoutFiles.h"
+#include "quillon/checkout/src/StatusUpdate.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
+
+#include <string>
+
+namespace {
+
+// Removes a file of the administration directory whatever its attributes; an error box when it
+// exists and stays.
+void DeleteAdministrationFile(const std::string& path)
+{
+    if (!platform::FileExists(path))
+        return;
+    platform::SetFileAttributes(path, platform::kAttributeNormal);
+    if (platform::DeleteFile(path))
+        return;
+    std::string reason = GetSystemErrorText();
+    MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 3, path).c_str(), reason.c_str());
+}
+
+// The project's host must be known and reachable before its project is released.
+int CheckHost(const std::string& host)
+{
+    std::string sharePath;
+    int result = get_data_path(host, sharePath);
+    if (result != 0) {
+        MessageOutput(kMessageWarning, "Can't find the host <%s> in the administration.\n", host.c_str());
+        return result;
+    }
+    std::string root;
+    if (lfBuildNetPath(host, sharePath, root) != 0) {
+        MessageOutput(kMessageWarning, "Can't build path for host <%s>\n", host.c_str());
+        return -6;
+    }
+    if (lzcheck_path(root) != 1) {
+        MessageOutput(kMessageWarning, "No access to host <%s>\n", host.c_str());
+        return -6;
+    }
+    return 0;
+}
+
+} // namespace
+
+int SetProjectStatusBit(std::string_view name, int kind)
+{
+    std::optional<uint8_t> wanted;
+    auto decide = [&](uint8_t status) -> std::optional<uint8_t> {
+        switch (kind) {
+        case kSetMovedOut:
+            if (!(status & kFlagMovedOut))
+                wanted = static_cast<uint8_t>(status | kFlagMovedOut);
+            break;
+        case kClearMovedOut:
+            wanted = static_cast<uint8_t>(status & ~kFlagMovedOut);
+            break;
+        case kSetLocked:
+            if (!(status & kFlagLocked))
+                wanted = static_cast<uint8_t>(status | kFlagLocked);
+            break;
+        case kClearLocked:
+            if (status & kFlagLocked)
+                wanted = static_cast<uint8_t>(status & ~kFlagLocked);
+            break;
+        }
+        return wanted;
+    };
+    if (kind < kSetMovedOut || kind > kClearLocked)
+        return 1;
+    switch (ChangeProjectStatus(name, decide)) {
+    case StatusChange::NotInAdministration:
+        return 1;
+    case StatusChange::Written:
+        return get_project_status(name) == *wanted ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+int UnblockProject(std::string_view paddedName)
+{
+    PRJ record;
+    int result = get_project_info(paddedName, record);
+    if (result == 0)
+        result = check_PrjOwnerPermision(0, record);
+    if (result != 0) {
+        ReportErrorCode(result);
+        return result;
+    }
+    if (record.flag != ' ' && !(record.status() & (kFlagLocked | kFlagMovedOut)))
+        return 0;
+
+    result = CheckHost(record.host);
+    if (result != 0)
+        return result;
+    std::string directory;
+    {
+        InteractiveStoreMessages messages;
+        result = ltpdirC(kSlotAdministration, paddedName, directory);
+    }
+    if (result != 0) {
+        ReportErrorCode(result);
+        return result;
+    }
+
+    uint8_t released = kFlagLocked;
+    if (record.status() & kFlagMovedOut) {
+        if (lftypeC(kSlotAdministration, HostCheckoutFileName(record.host), 0) == 0) {
+            // The host still works on its private copy: releasing the project would lose its work.
+            ReportErrorCode(-20);
+            return -20;
+        }
+        released |= kFlagMovedOut;
+    }
+    auto release = [&](uint8_t status) -> std::optional<uint8_t> { return static_cast<uint8_t>(status & ~released); };
+    if (ChangeProjectStatus(paddedName, release, &result) != StatusChange::Written) {
+        ReportErrorCode(result);
+        return result;
+    }
+
+    std::string checkoutFile;
+    if (lffnamC(kSlotAdministration, ProjectCheckoutFileName(directory), checkoutFile) == 0)
+        DeleteAdministrationFile(checkoutFile);
+    return 0;
+}
+
+int DeleteLockInformationFile(std::string_view name)
+{
+    PRJ record;
+    std::string path;
+    if (get_project_info(name, record) != 0 || get_lock_info_file(record.number, path) != 0 || path.empty())
+        return 0;
+    if (!platform::FileExists(path))
+        return 0;
+    platform::SetFileAttributes(path, platform::kAttributeNormal);
+    return platform::DeleteFile(path) ? 0 : 1;
+}
