@@ -106,13 +106,16 @@ std::string ToNativePathLiteral(std::string_view productPath) {
 }
 
 std::string ToNativePath(std::string_view productPath) {
+    std::string literal = ToNativePathLiteral(productPath);
+    if (literal.empty() || Exists(literal))
+        return literal; // the usual case: one look-up instead of one per component
     std::string resolved;
     std::string_view rest = productPath;
     if (IsUncPath(productPath)) {
         resolved = UncRoot();
         rest.remove_prefix(2);
     } else if (!productPath.empty() && IsSeparator(productPath.front())) {
-        resolved = "/";
+        resolved.push_back('/');
     }
     bool resolving = true;
     while (!rest.empty()) {
