@@ -77,14 +77,16 @@ std::string TrimProjectName(std::string_view name)
 
 std::string FormatRecordLine(const PRJ& record, int containers)
 {
-    char fixed[kRecordLineFixedLength + 1];
+    // Name and host are copied as bytes: any byte of a name stays in its column.
+    char middle[64];
+    std::snprintf(middle, sizeof middle, "n%07u%c%02u%c%c%c%010u%c%08X", record.number % 10000000, kSeparator,
+                  record.dataVersion % 100u, kSeparator, static_cast<char>(record.flag), kSeparator, record.dbKey,
+                  kSeparator, static_cast<uint32_t>(record.created));
+    char owner[8];
+    std::snprintf(owner, sizeof owner, "%03u%c", record.owner % 1000, kSeparator);
     std::string host = record.host.substr(0, kHostNameLength);
-    std::snprintf(fixed, sizeof fixed, "%-50.50s@n%07u%c%02u%c%c%c%010u%c%08X@%-16.16s@%03u%c",
-                  PadProjectName(record.name).c_str(), record.number % 10000000, kSeparator,
-                  record.dataVersion % 100u, kSeparator, static_cast<char>(record.flag), kSeparator,
-                  record.dbKey, kSeparator, static_cast<uint32_t>(record.created), host.c_str(),
-                  record.owner % 1000, kSeparator);
-    std::string line(fixed, kRecordLineFixedLength);
+    host.resize(kHostNameLength, ' ');
+    std::string line = PadProjectName(record.name) + "@" + middle + "@" + host + "@" + owner;
     static const char* const kHex = "0123456789ABCDEF";
     for (size_t i = 0; i < static_cast<size_t>(containers) * 4; ++i) {
         uint8_t byte = i < record.members.size() ? record.members[i] : 0;
