@@ -22,9 +22,9 @@ std::string ToNativePathLiteral(std::string_view productPath);
 /// Components that do not exist are kept as written. The UNC root itself is taken as it is.
 std::string ToNativePath(std::string_view productPath);
 
-/// Native UTF-8 path back into product notation: paths below the UNC root become "\\HOST\share\...",
-/// every "/" becomes "\" ("/srv/x" gives "\srv\x", which translates back to "/srv/x"). Characters
-/// that Windows-1252 cannot hold become "?"; `replaced` (when given) tells whether that happened.
+/// Native UTF-8 path back into product notation: paths below the UNC root become "\\HOST\share\...";
+/// a local path keeps its native form ("/srv/x"), which is how product paths name local drives.
+/// Characters that Windows-1252 cannot hold become "?"; `replaced` (when given) tells whether that happened.
 std::string ToProductPath(std::string_view nativePath, bool* replaced = nullptr);
 
 /// Case-insensitive wildcard match of one name against a pattern with "*" and "?" (cp1252),

@@ -147,15 +147,12 @@ std::string ToNativePath(std::string_view productPath) {
 }
 
 std::string ToProductPath(std::string_view nativePath, bool* replaced) {
-    std::string product;
     const std::string root = UncRoot();
-    if (root != "/" && nativePath.size() > root.size() + 1 && nativePath.substr(0, root.size()) == root &&
-        nativePath[root.size()] == '/') {
-        product = "\\\\";
-        product += nativePath.substr(root.size() + 1);
-    } else {
-        product = nativePath;
-    }
+    if (root == "/" || nativePath.size() <= root.size() + 1 || nativePath.substr(0, root.size()) != root ||
+        nativePath[root.size()] != '/')
+        return Utf8ToCp1252(nativePath, replaced); // a local path keeps its native form
+    std::string product = "\\\\";
+    product += nativePath.substr(root.size() + 1);
     for (char& c : product)
         if (c == '/')
             c = '\\';

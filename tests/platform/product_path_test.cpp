@@ -89,7 +89,7 @@ TEST_F(ProductPathOnDisk, ConvertsBackToProductNotation) {
               "\\\\HOST\\share\\Gr\xF6\xDF"
               "e");
     EXPECT_FALSE(replaced);
-    EXPECT_EQ(ToProductPath("/srv/x/\xE4\xB8\xAD", &replaced), "\\srv\\x\\?");
+    EXPECT_EQ(ToProductPath("/srv/x/\xC3\xA4\xE4\xB8\xAD", &replaced), "/srv/x/\xE4?"); // local paths stay native
     EXPECT_TRUE(replaced);
     EXPECT_EQ(ToProductPath(root.path() + "other"), ToProductPath(root.path()) + "other"); // not below it
 }
