@@ -6,6 +6,7 @@
 #include "platform/LastError.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +135,22 @@ TEST_F(SettingsStoreTest, ReadsSeeChangesFromOutside) {
     }
     std::remove(m_machine.c_str());
     EXPECT_FALSE(m_store.keyExists(Hive::Machine, "K"));
+}
+
+TEST_F(SettingsStoreTest, ReadsComeFromTheCacheWhileTheFileStampHolds) {
+    // An old file, changed in place with its size and time put back: only a parse would notice.
+    const timespec old[2] = {{1'000'000'000, 123}, {1'000'000'000, 456}};
+    WriteFile(m_machine, kHead + "[K]\n\"v\"=\"1\"\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, m_machine.c_str(), old, 0), 0);
+    EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "1");
+
+    WriteFile(m_machine, kHead + "[K]\n\"v\"=\"2\"\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, m_machine.c_str(), old, 0), 0);
+    EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "1") << "the read was answered from the cache";
+
+    const timespec newer[2] = {{1'000'000'000, 123}, {1'000'000'000, 457}};
+    ASSERT_EQ(utimensat(AT_FDCWD, m_machine.c_str(), newer, 0), 0);
+    EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "2") << "a nanosecond is a change";
 }
 
 TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks) {
