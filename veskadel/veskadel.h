@@ -85,6 +85,77 @@ VESKADEL_EXPORT int UninstInitialize(void);
 /// 0 = done (or nothing to restore); -1 = the user cancelled.
 VESKADEL_EXPORT int UninstUnInitialize(void* dialogWindow);
 
+/* ---- Transport and removal of user and project data ------------------------------------------- */
+
+/// Copies the entries of `sourceDir` into every user's directory ("\\host\share\usr\<name>\" from
+/// root's net\user.cfg and net\data.cfg; `root` ends with a backslash), creating missing directories and
+/// overwriting files. Failed users are offered for retry in a box owned by `ownerWindow` with `caption`,
+/// `heading` and `trailer`. Always 0.
+VESKADEL_EXPORT int transportFiles(const char* sourceDir, const char* root, void* ownerWindow, const char* caption,
+                                   const char* heading, const char* trailer);
+
+/// Deletes user directory + `relativePath` (the user directory itself when it is empty) for every user,
+/// with the same retry box. A missing target counts as removed. Always 0.
+VESKADEL_EXPORT int removeDirsByUserAndDataCfg(const char* relativePath, const char* root, void* ownerWindow,
+                                               const char* caption, const char* heading, const char* trailer);
+
+/// Deletes project directory + `relativePath` for every "*.prj" directory below each data host's
+/// "prj\" (hosts from root's net\data.cfg when `useDataCfg` is non-zero), or below root + "prj\" when no
+/// host is known. Always 0.
+VESKADEL_EXPORT int removeDirsByProjectAndDataCfg(const char* root, unsigned char useDataCfg, const char* relativePath,
+                                                  void* ownerWindow, const char* caption, const char* heading,
+                                                  const char* trailer);
+
+/// Switches the trace of the three operations above on: null or "" keeps it silent, "stdout" sends it to
+/// the standard output, any other text is a log file (at most 259 characters) that each line is
+/// appended to at once. 0.
+VESKADEL_EXPORT int distributeFilesLogFile(const char* destination);
+
+/* ---- File-system and environment queries ------------------------------------------------------- */
+
+/// The sum of the sizes (low 32 bits each, wrapping) of the directory's plain files: no sub-directories,
+/// hidden or system files. -1 when the directory cannot be listed.
+VESKADEL_EXPORT int Directory_Size(const char* directory);
+
+/// The size of the tree in units of 1024 bytes, every file counted in whole clusters of the volume of
+/// `volumeRoot` (1024 bytes when unknown), at most 2147483647. -1 for a path shorter than 4 characters.
+VESKADEL_EXPORT int Directory_SizeEx(const char* directory, const char* volumeRoot);
+
+/// Writes the file-system type of the path's volume ("ext4", "tmpfs", "cifs", ...; "UNKNOWN" when it
+/// cannot be read) into `name` (at least 50 characters, may be null). Non-zero when the volume was read.
+VESKADEL_EXPORT int GetFileSystemType(const char* path, char* name);
+
+/// 1 = the path is a symbolic link or a mount point; 0 = not; -1 = it cannot be examined.
+VESKADEL_EXPORT int ReparseCheck(const char* path);
+
+/// 0 = the existing file can be opened for writing; -1 = it cannot (held by another program, missing or
+/// not writable).
+VESKADEL_EXPORT int LockedFileCheck(const char* path);
+
+/// 1 when the processor reports SSE, else 0.
+VESKADEL_EXPORT int SupportSSE(void);
+
+/// Does nothing. 0.
+VESKADEL_EXPORT int read_timeFunction(void);
+
+/// Lets the user pick a folder, starting at `initialDir`; only a path a file system can hold is taken.
+/// 1 = chosen, its path in `out` (260 characters); 0 = cancelled, `out` untouched.
+VESKADEL_EXPORT int TavSelectDir(void* ownerWindow, const char* title, const char* initialDir, char* out,
+                                 int noNewFolderButton);
+
+/// Finds "R8\CINEMA_4D.exe" in a command line or path and writes the text up to and including "R8"
+/// into `out` (260 characters). 0 = found; 1 = not found or the text is 260 characters or longer.
+VESKADEL_EXPORT int ParseCinema4D(const char* text, char* out);
+
+/// The same with any pattern: `out` receives the text up to the pattern's first backslash.
+VESKADEL_EXPORT int ParseCinema4DEx(const char* pattern, const char* text, char* out);
+
+/// The inner text (blanks removed, at most 99 characters) of the element of that name in the pages of
+/// the browser started with a remote debugging port on the loopback address (setting
+/// Settings\BrowserDebugPort). 1 = one page holds it, 2 = several (the last one's text), 0 = no page,
+/// negative = how the last page failed; -101 = a name of 100 or more characters. `out`: 200 bytes.
+VESKADEL_EXPORT int getTagFromIEs(const char* elementName, char* out);
+
 #ifdef __cplusplus
 }
 #endif
