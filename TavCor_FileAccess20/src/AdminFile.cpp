@@ -1,6 +1,7 @@
 // project.dat: header, fixed-length record lines, in-place writes and byte-range locks.
 #include "AdminFile.h"
 
+#include "AdminText.h"
 #include "platform/LastError.h"
 #include "quillon/extern/Users.h"
 
@@ -107,16 +108,11 @@ std::optional<AdminFile> AdminFile::open(const std::string& productPath)
 
 std::optional<AdminFile> AdminFile::create(const std::string& productPath)
 {
-    auto file = platform::File::open(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll,
-                                     platform::Disposition::CreateAlways);
-    if (!file)
+    // Built beside the target and renamed without replacing: a file that another workstation
+    // created meanwhile is never emptied.
+    if (!CreateTextFile(productPath, HeaderText(0) + "\n"))
         return std::nullopt;
-    std::string header = HeaderText(0) + "\n";
-    if (file->writeAt(header.data(), header.size(), 0) != static_cast<int64_t>(header.size()))
-        return std::nullopt;
-    AdminGeometry geometry;
-    geometry.containers = lzuGetCountOfUserContainers();
-    return AdminFile(std::move(*file), productPath, geometry);
+    return open(productPath);
 }
 
 int64_t AdminFile::slotCount() const

@@ -37,7 +37,7 @@ class AdminFile {
 public:
     /// Opens an existing file (nothing, last error set, when missing or not version 4: error 13).
     static std::optional<AdminFile> open(const std::string& productPath);
-    /// Creates (or empties) a file with an empty header.
+    /// Creates a new file with an empty header; an existing file is left alone (error 183).
     static std::optional<AdminFile> create(const std::string& productPath);
 
     const AdminGeometry& geometry() const { return m_geometry; }

@@ -51,7 +51,9 @@ std::optional<std::string> ReadTextFile(const std::string& productPath)
     }
 }
 
-bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool durable)
+namespace {
+
+bool WriteAndRename(const std::string& productPath, std::string_view text, bool durable, bool replace)
 {
     std::string temporary = productPath + ".tmp" + std::to_string(::getpid());
     {
@@ -69,13 +71,25 @@ bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool
             return false;
         }
     }
-    if (FaultHere() || !platform::MoveFile(temporary, productPath, true)) {
+    if (FaultHere() || !platform::MoveFile(temporary, productPath, replace)) {
         uint32_t error = platform::GetLastError();
         platform::DeleteFile(temporary);
         platform::SetLastError(error);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool durable)
+{
+    return WriteAndRename(productPath, text, durable, true);
+}
+
+bool CreateTextFile(const std::string& productPath, std::string_view text)
+{
+    return WriteAndRename(productPath, text, true, false);
 }
 
 std::optional<std::string> ReadAdministrationText(std::string_view name)

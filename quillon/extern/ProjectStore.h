@@ -16,7 +16,7 @@
 /// Modes of open_prj_info.
 enum PrjOpenMode : int {
     kPrjOpenReadWrite = 2, ///< an existing administration
-    kPrjOpenCreate = 1282, ///< a new, empty administration (an existing file is emptied)
+    kPrjOpenCreate = 1282, ///< a new, empty administration; an existing file is never emptied (-1)
 };
 /// Modes of the lock functions.
 enum PrjLockMode : int { kPrjUnlock = 0, kPrjLock = 2 };

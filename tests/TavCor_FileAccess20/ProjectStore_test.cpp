@@ -264,3 +264,36 @@ TEST_F(StoreTest, CheckoutFilesAreShownThroughTheUserInterface)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreTest, CreatingAnAdministrationNeverEmptiesAnExistingOne)
+{
+    create("Precious");
+    EXPECT_EQ(open_prj_info(kSlotAdministration, kPrjOpenCreate), -1);
+    PRJ record;
+    EXPECT_EQ(get_project_info("Precious", record), 0);
+    std::filesystem::remove(projectDat());
+    EXPECT_EQ(get_project_info("Precious", record), -2);
+    int handle = open_prj_info(kSlotAdministration, kPrjOpenCreate);
+    ASSERT_GT(handle, 0);
+    close_prj_info(handle);
+    EXPECT_EQ(testsupport::ReadFile(projectDat()), "04n0000000\n");
+}
+
+TEST_F(StoreTest, AStandAloneInstallationKeepsProjectsInTheLocalRoot)
+{
+    std::filesystem::remove(m_installation->nativeAdminDirectory() + "/data.cfg");
+    ASSERT_EQ(lfinipC(kSlotLocalProjects, m_installation->root() + "/local/prj"), 0);
+    std::filesystem::create_directories(m_installation->root() + "/local/prj");
+    EXPECT_EQ(lfnetg(), 0);
+    uint32_t number = create("Solo", "HOSTA");
+    PRJ record;
+    ASSERT_EQ(get_PrjInfo_by_number(number, record), 0);
+    EXPECT_EQ(record.host, "localhost");
+    EXPECT_EQ(record.owner, 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(m_installation->root() + "/local/prj/n0000001.prj"));
+    EXPECT_EQ(lzdarf3(), 1);
+}
+
+} // namespace
