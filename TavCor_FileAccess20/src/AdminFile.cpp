@@ -16,8 +16,7 @@ namespace {
 
 constexpr uint64_t kLockLengthForAppends = 1; // lock ranges past the end need a length
 
-std::string HeaderText(uint32_t highest)
-{
+std::string HeaderText(uint32_t highest) {
     char text[16];
     std::snprintf(text, sizeof text, "04n%07u", highest % 10000000);
     return text;
@@ -25,8 +24,7 @@ std::string HeaderText(uint32_t highest)
 
 } // namespace
 
-int LockWaitMs()
-{
+int LockWaitMs() {
     if (const char* text = std::getenv("TARVELMOOR_LOCK_WAIT_MS")) {
         int value = 0;
         auto [ptr, ec] = std::from_chars(text, text + std::char_traits<char>::length(text), value);
@@ -36,22 +34,20 @@ int LockWaitMs()
     return 10000;
 }
 
-std::optional<std::pair<int, uint32_t>> ParseHeader(std::string_view header)
-{
+std::optional<std::pair<int, uint32_t>> ParseHeader(std::string_view header) {
     if (header.size() < kHeaderTextLength || header[2] != 'n')
         return std::nullopt;
     int version = 0;
     uint32_t counter = 0;
     auto [p1, e1] = std::from_chars(header.data(), header.data() + 2, version);
     auto [p2, e2] = std::from_chars(header.data() + 3, header.data() + kHeaderTextLength, counter);
-    if (e1 != std::errc() || p1 != header.data() + 2 || e2 != std::errc() ||
-        p2 != header.data() + kHeaderTextLength || header[0] == '-' || header[3] == '-')
+    if (e1 != std::errc() || p1 != header.data() + 2 || e2 != std::errc() || p2 != header.data() + kHeaderTextLength ||
+        header[0] == '-' || header[3] == '-')
         return std::nullopt;
     return std::make_pair(version, counter);
 }
 
-std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultContainers)
-{
+std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultContainers) {
     auto header = ParseHeader(start);
     if (!header || start.size() < kHeaderTextLength + 1)
         return std::nullopt;
@@ -82,12 +78,9 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
 }
 
 AdminFile::AdminFile(platform::File file, std::string path, AdminGeometry geometry)
-    : m_file(std::move(file)), m_path(std::move(path)), m_geometry(geometry)
-{
-}
+    : m_file(std::move(file)), m_path(std::move(path)), m_geometry(geometry) {}
 
-std::optional<AdminFile> AdminFile::open(const std::string& productPath)
-{
+std::optional<AdminFile> AdminFile::open(const std::string& productPath) {
     auto file = platform::File::open(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
     if (!file)
@@ -106,8 +99,7 @@ std::optional<AdminFile> AdminFile::open(const std::string& productPath)
     return AdminFile(std::move(*file), productPath, *geometry);
 }
 
-std::optional<AdminFile> AdminFile::create(const std::string& productPath)
-{
+std::optional<AdminFile> AdminFile::create(const std::string& productPath) {
     // Built beside the target and renamed without replacing: a file that another workstation
     // created meanwhile is never emptied.
     if (!CreateTextFile(productPath, HeaderText(0) + "\n"))
@@ -115,23 +107,20 @@ std::optional<AdminFile> AdminFile::create(const std::string& productPath)
     return open(productPath);
 }
 
-int64_t AdminFile::slotCount() const
-{
+int64_t AdminFile::slotCount() const {
     int64_t size = const_cast<platform::File&>(m_file).size();
     if (size < static_cast<int64_t>(m_geometry.headerLength))
         return 0;
     return (size - static_cast<int64_t>(m_geometry.headerLength)) / static_cast<int64_t>(m_geometry.lineLength());
 }
 
-uint64_t AdminFile::offsetOf(int position) const
-{
+uint64_t AdminFile::offsetOf(int position) const {
     if (position <= 0)
         return 0;
     return m_geometry.headerLength + static_cast<uint64_t>(position - 1) * m_geometry.lineLength();
 }
 
-bool AdminFile::readSlot(int position, std::optional<PRJ>& record, bool* free)
-{
+bool AdminFile::readSlot(int position, std::optional<PRJ>& record, bool* free) {
     std::string line(m_geometry.lineLength(), '\0');
     int64_t got = m_file.readAt(line.data(), line.size(), offsetOf(position));
     if (position < 1 || got != static_cast<int64_t>(line.size())) {
@@ -146,8 +135,7 @@ bool AdminFile::readSlot(int position, std::optional<PRJ>& record, bool* free)
     return true;
 }
 
-bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record)
-{
+bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record) {
     if (position < 1)
         return false;
     std::string line;
@@ -161,8 +149,7 @@ bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record)
     return m_file.writeAt(line.data(), line.size(), offsetOf(position)) == static_cast<int64_t>(line.size());
 }
 
-bool AdminFile::readCounter(uint32_t& highest)
-{
+bool AdminFile::readCounter(uint32_t& highest) {
     char header[kHeaderTextLength];
     if (m_file.readAt(header, sizeof header, 0) != static_cast<int64_t>(sizeof header))
         return false;
@@ -173,14 +160,12 @@ bool AdminFile::readCounter(uint32_t& highest)
     return true;
 }
 
-bool AdminFile::writeCounter(uint32_t highest)
-{
+bool AdminFile::writeCounter(uint32_t highest) {
     std::string header = HeaderText(highest);
     return m_file.writeAt(header.data(), header.size(), 0) == static_cast<int64_t>(header.size());
 }
 
-bool AdminFile::lock(int position)
-{
+bool AdminFile::lock(int position) {
     if (holds(position))
         return true;
     uint64_t length = position == 0 ? m_geometry.headerLength : m_geometry.lineLength();
@@ -190,8 +175,7 @@ bool AdminFile::lock(int position)
     return true;
 }
 
-bool AdminFile::unlock(int position)
-{
+bool AdminFile::unlock(int position) {
     if (!holds(position))
         return true;
     uint64_t length = position == 0 ? m_geometry.headerLength : m_geometry.lineLength();
@@ -199,16 +183,14 @@ bool AdminFile::unlock(int position)
     return m_file.unlockRange(offsetOf(position), length);
 }
 
-bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit)
-{
+bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit) {
     return forEachLine([&](int position, std::string_view line) {
         visit(position, ParseRecordLine(line, m_geometry.containers));
         return true;
     });
 }
 
-bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit)
-{
+bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit) {
     const size_t lineLength = m_geometry.lineLength();
     const size_t linesPerBlock = std::max<size_t>(1, (1 << 20) / lineLength);
     std::vector<char> block(linesPerBlock * lineLength);

@@ -3,8 +3,7 @@
 
 #include "platform/Encoding.h"
 
-std::vector<std::string_view> AdminFileLines(std::string_view text)
-{
+std::vector<std::string_view> AdminFileLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -17,8 +16,7 @@ std::vector<std::string_view> AdminFileLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::string> SplitDataCfgLine(std::string_view line)
-{
+std::vector<std::string> SplitDataCfgLine(std::string_view line) {
     char separator = line.find('\t') != std::string_view::npos ? '\t' : ' ';
     std::vector<std::string> fields;
     size_t start = 0;
@@ -33,8 +31,7 @@ std::vector<std::string> SplitDataCfgLine(std::string_view line)
     return fields;
 }
 
-std::optional<std::string> FindHostSharePath(std::string_view dataCfg, std::string_view host)
-{
+std::optional<std::string> FindHostSharePath(std::string_view dataCfg, std::string_view host) {
     if (host.empty())
         return std::nullopt;
     for (std::string_view line : AdminFileLines(dataCfg)) {
@@ -45,16 +42,14 @@ std::optional<std::string> FindHostSharePath(std::string_view dataCfg, std::stri
     return std::nullopt;
 }
 
-std::string FormatDataCfgLine(std::string_view host, std::string_view sharePath)
-{
+std::string FormatDataCfgLine(std::string_view host, std::string_view sharePath) {
     std::string line(host);
     if (!sharePath.empty())
         line += " " + std::string(sharePath);
     return line;
 }
 
-std::optional<UserCfgLine> ParseUserCfgLine(std::string_view line)
-{
+std::optional<UserCfgLine> ParseUserCfgLine(std::string_view line) {
     size_t first = line.find(':');
     if (first == 0 || line.empty())
         return std::nullopt;
@@ -62,15 +57,15 @@ std::optional<UserCfgLine> ParseUserCfgLine(std::string_view line)
     fields.name = std::string(line.substr(0, first));
     if (first != std::string_view::npos) {
         size_t second = line.find(':', first + 1);
-        fields.homeHost = std::string(line.substr(first + 1, second == std::string_view::npos ? second : second - first - 1));
+        fields.homeHost =
+            std::string(line.substr(first + 1, second == std::string_view::npos ? second : second - first - 1));
         if (second != std::string_view::npos)
             fields.rest = std::string(line.substr(second));
     }
     return fields;
 }
 
-std::optional<UserCfgLine> FindUserLine(std::string_view userCfg, std::string_view user)
-{
+std::optional<UserCfgLine> FindUserLine(std::string_view userCfg, std::string_view user) {
     if (user.empty())
         return std::nullopt;
     for (std::string_view line : AdminFileLines(userCfg)) {
@@ -81,7 +76,6 @@ std::optional<UserCfgLine> FindUserLine(std::string_view userCfg, std::string_vi
     return std::nullopt;
 }
 
-std::string FormatUserCfgLine(const UserCfgLine& line)
-{
+std::string FormatUserCfgLine(const UserCfgLine& line) {
     return line.name + ":" + line.homeHost + line.rest;
 }

@@ -16,8 +16,7 @@ std::atomic<int> g_faultCall{0};
 std::atomic<int> g_stepsSeen{0};
 
 // True when this step is the one a test asked to fail.
-bool FaultHere()
-{
+bool FaultHere() {
     int wanted = g_faultCall.load();
     if (wanted == 0 || ++g_stepsSeen != wanted)
         return false;
@@ -27,14 +26,12 @@ bool FaultHere()
 
 } // namespace
 
-void InjectReplaceFault(int call)
-{
+void InjectReplaceFault(int call) {
     g_faultCall = call;
     g_stepsSeen = 0;
 }
 
-std::optional<std::string> ReadTextFile(const std::string& productPath)
-{
+std::optional<std::string> ReadTextFile(const std::string& productPath) {
     auto file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
     if (!file)
@@ -53,13 +50,13 @@ std::optional<std::string> ReadTextFile(const std::string& productPath)
 
 namespace {
 
-bool WriteAndRename(const std::string& productPath, std::string_view text, bool durable, bool replace)
-{
+bool WriteAndRename(const std::string& productPath, std::string_view text, bool durable, bool replace) {
     std::string temporary = productPath + ".tmp" + std::to_string(::getpid());
     {
-        auto file = FaultHere() ? std::nullopt
-                                : platform::File::open(temporary, platform::Access::Write,
-                                                       platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
+        auto file = FaultHere()
+                        ? std::nullopt
+                        : platform::File::open(temporary, platform::Access::Write, platform::ShareMode::ShareNone,
+                                               platform::Disposition::CreateAlways);
         if (!file)
             return false;
         bool written = !FaultHere() && file->write(text.data(), text.size()) == static_cast<int64_t>(text.size());
@@ -82,18 +79,15 @@ bool WriteAndRename(const std::string& productPath, std::string_view text, bool 
 
 } // namespace
 
-bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool durable)
-{
+bool ReplaceTextFile(const std::string& productPath, std::string_view text, bool durable) {
     return WriteAndRename(productPath, text, durable, true);
 }
 
-bool CreateTextFile(const std::string& productPath, std::string_view text)
-{
+bool CreateTextFile(const std::string& productPath, std::string_view text) {
     return WriteAndRename(productPath, text, true, false);
 }
 
-std::optional<std::string> ReadAdministrationText(std::string_view name)
-{
+std::optional<std::string> ReadAdministrationText(std::string_view name) {
     std::string path;
     if (lffnamC(kSlotAdministration, name, path) != 0)
         return std::nullopt;

@@ -7,12 +7,10 @@ namespace {
 std::atomic<bool> g_trace{false};
 }
 
-bool getFileAccessTrace()
-{
+bool getFileAccessTrace() {
     return g_trace.load();
 }
 
-void setFileAccessTrace(bool on)
-{
+void setFileAccessTrace(bool on) {
     g_trace = on;
 }

@@ -19,14 +19,12 @@ constexpr long kNfsSuperMagic = 0x6969;
 
 } // namespace
 
-int lfnetg()
-{
+int lfnetg() {
     std::vector<std::string> hosts;
     return get_host_list(hosts) == 0 ? 1 : 0;
 }
 
-int get_host_list(std::vector<std::string>& hosts)
-{
+int get_host_list(std::vector<std::string>& hosts) {
     hosts.clear();
     auto text = store::ReadAdministrationText("data.cfg");
     if (!text)
@@ -44,8 +42,7 @@ int get_host_list(std::vector<std::string>& hosts)
     return hosts.empty() ? -12 : 0;
 }
 
-int get_data_path(std::string_view host, std::string& sharePath)
-{
+int get_data_path(std::string_view host, std::string& sharePath) {
     auto text = store::ReadAdministrationText("data.cfg");
     auto found = text ? FindHostSharePath(*text, host) : std::nullopt;
     if (!found || found->empty() || (*found)[0] != '\\')
@@ -54,8 +51,7 @@ int get_data_path(std::string_view host, std::string& sharePath)
     return 0;
 }
 
-int get_host_path(std::string_view host, std::string& share)
-{
+int get_host_path(std::string_view host, std::string& share) {
     std::string sharePath;
     int result = get_data_path(host, sharePath);
     if (result != 0)
@@ -65,8 +61,7 @@ int get_host_path(std::string_view host, std::string& share)
     return 0;
 }
 
-int lfBuildNetPath(std::string_view host, std::string_view sharePath, std::string& root)
-{
+int lfBuildNetPath(std::string_view host, std::string_view sharePath, std::string& root) {
     if (host.empty() || host.size() > kHostNameLengthLimit || sharePath.empty() || sharePath[0] != '\\' ||
         host.find_first_of("\\/") != std::string_view::npos)
         return -6;
@@ -76,8 +71,7 @@ int lfBuildNetPath(std::string_view host, std::string_view sharePath, std::strin
     return 0;
 }
 
-int lfBuildNetPath_local(std::string_view host, std::string_view sharePath, std::string& root)
-{
+int lfBuildNetPath_local(std::string_view host, std::string_view sharePath, std::string& root) {
     std::string local = lfinigC(kSlotLocalProjects);
     if (!local.empty() && platform::EqualsNoCase(host, lzrnamC())) {
         root = local;
@@ -86,8 +80,7 @@ int lfBuildNetPath_local(std::string_view host, std::string_view sharePath, std:
     return lfBuildNetPath(host, sharePath, root);
 }
 
-int lzcheck_path(std::string_view path)
-{
+int lzcheck_path(std::string_view path) {
     std::string target(path);
     lfslash_cut(target);
     uint32_t attributes = platform::GetFileAttributes(target);
@@ -98,25 +91,21 @@ int lzcheck_path(std::string_view path)
     return platform::WildcardMatch("*.prj", platform::NameOf(target)) ? 0 : -1;
 }
 
-int CheckForRemoteNFSPath(std::string_view path)
-{
+int CheckForRemoteNFSPath(std::string_view path) {
     struct statfs info {};
     if (::statfs(platform::ToNativePath(path).c_str(), &info) != 0)
         return 0;
     return info.f_type == kNfsSuperMagic ? 1 : 0;
 }
 
-std::string lzrnamC()
-{
+std::string lzrnamC() {
     return platform::ComputerName();
 }
 
-int _ping(std::string_view host, int, int, int timeoutMs)
-{
+int _ping(std::string_view host, int, int, int timeoutMs) {
     return platform::Ping(std::string(host), timeoutMs);
 }
 
-std::string _WSAGetErrorString(int error)
-{
+std::string _WSAGetErrorString(int error) {
     return platform::ErrorText(static_cast<uint32_t>(error));
 }

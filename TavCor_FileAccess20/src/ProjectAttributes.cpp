@@ -25,27 +25,23 @@ const char* const kSchema = "PRAGMA journal_mode=DELETE;"
 // One prepared statement, finalised with the scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
-    {
+    Statement(sqlite3* db, const char* sql) {
         if (db)
             sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     bool ok() const { return m_statement != nullptr; }
-    Statement& bind(int index, int64_t value)
-    {
+    Statement& bind(int index, int64_t value) {
         sqlite3_bind_int64(m_statement, index, value);
         return *this;
     }
-    Statement& bind(int index, std::string_view text)
-    {
+    Statement& bind(int index, std::string_view text) {
         sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
     int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_ERROR; }
     bool run() { return step() == SQLITE_DONE; }
-    std::string text(int column) const
-    {
+    std::string text(int column) const {
         const unsigned char* value = sqlite3_column_text(m_statement, column);
         return value ? reinterpret_cast<const char*>(value) : "";
     }
@@ -54,15 +50,13 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-bool Execute(sqlite3* db, const char* sql)
-{
+bool Execute(sqlite3* db, const char* sql) {
     return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace
 
-TC_ProjectAttributes::TC_ProjectAttributes(int slot)
-{
+TC_ProjectAttributes::TC_ProjectAttributes(int slot) {
     std::string path;
     if (lffnamC(slot, "CorvaneProjectDB", path) != 0)
         return;
@@ -74,13 +68,11 @@ TC_ProjectAttributes::TC_ProjectAttributes(int slot)
     }
 }
 
-TC_ProjectAttributes::~TC_ProjectAttributes()
-{
+TC_ProjectAttributes::~TC_ProjectAttributes() {
     sqlite3_close(m_db);
 }
 
-int TC_ProjectAttributes::copyProjectAttributes(uint32_t from, uint32_t to)
-{
+int TC_ProjectAttributes::copyProjectAttributes(uint32_t from, uint32_t to) {
     if (from == to)
         return 0;
     Statement copy(m_db, "INSERT OR REPLACE INTO value(project, attribute, text) "
@@ -88,14 +80,12 @@ int TC_ProjectAttributes::copyProjectAttributes(uint32_t from, uint32_t to)
     return copy.bind(1, from).bind(2, to).run() ? 0 : -1;
 }
 
-int TC_ProjectAttributes::deleteAttributesByProject(uint32_t project)
-{
+int TC_ProjectAttributes::deleteAttributesByProject(uint32_t project) {
     Statement erase(m_db, "DELETE FROM value WHERE project = ?1");
     return erase.bind(1, project).run() ? 0 : -1;
 }
 
-int TC_ProjectAttributes::ensurePreDefinedAttributes()
-{
+int TC_ProjectAttributes::ensurePreDefinedAttributes() {
     int created = 0;
     for (const char* name : kPredefined) {
         Statement insert(m_db, "INSERT OR IGNORE INTO attribute(name, predefined) VALUES(?1, 1)");
@@ -106,21 +96,18 @@ int TC_ProjectAttributes::ensurePreDefinedAttributes()
     return created > 0 ? 1 : 0;
 }
 
-int TC_ProjectAttributes::compressDatabase()
-{
+int TC_ProjectAttributes::compressDatabase() {
     return Execute(m_db, "VACUUM") ? 0 : -1;
 }
 
-int TC_ProjectAttributes::setAttribute(uint32_t project, std::string_view name, std::string_view value)
-{
+int TC_ProjectAttributes::setAttribute(uint32_t project, std::string_view name, std::string_view value) {
     Statement attribute(m_db, "INSERT OR IGNORE INTO attribute(name) VALUES(?1)");
     Statement set(m_db, "INSERT OR REPLACE INTO value(project, attribute, text) "
                         "SELECT ?1, id, ?3 FROM attribute WHERE name = ?2");
     return attribute.bind(1, name).run() && set.bind(1, project).bind(2, name).bind(3, value).run() ? 0 : -1;
 }
 
-std::optional<std::string> TC_ProjectAttributes::attribute(uint32_t project, std::string_view name)
-{
+std::optional<std::string> TC_ProjectAttributes::attribute(uint32_t project, std::string_view name) {
     Statement get(m_db, "SELECT v.text FROM value v JOIN attribute a ON a.id = v.attribute "
                         "WHERE v.project = ?1 AND a.name = ?2");
     if (get.bind(1, project).bind(2, name).step() != SQLITE_ROW)
@@ -128,8 +115,7 @@ std::optional<std::string> TC_ProjectAttributes::attribute(uint32_t project, std
     return get.text(0);
 }
 
-std::vector<std::pair<std::string, std::string>> TC_ProjectAttributes::attributes(uint32_t project)
-{
+std::vector<std::pair<std::string, std::string>> TC_ProjectAttributes::attributes(uint32_t project) {
     std::vector<std::pair<std::string, std::string>> values;
     Statement all(m_db, "SELECT a.name, v.text FROM value v JOIN attribute a ON a.id = v.attribute "
                         "WHERE v.project = ?1 ORDER BY a.name");
@@ -139,21 +125,18 @@ std::vector<std::pair<std::string, std::string>> TC_ProjectAttributes::attribute
     return values;
 }
 
-TC_ProjectAttributesCache& TC_ProjectAttributesCache::instance()
-{
+TC_ProjectAttributesCache& TC_ProjectAttributesCache::instance() {
     static TC_ProjectAttributesCache cache;
     return cache;
 }
 
-std::string TC_ProjectAttributesCache::cacheFile(uint32_t project) const
-{
+std::string TC_ProjectAttributesCache::cacheFile(uint32_t project) const {
     char name[32];
     std::snprintf(name, sizeof name, "AttrCache\\n%07u.cache", project % 10000000);
     return lffnamC_new(kSlotAdministration, name);
 }
 
-int TC_ProjectAttributesCache::importFromDiskCache(uint32_t project, TC_ProjectAttributes& attributes)
-{
+int TC_ProjectAttributesCache::importFromDiskCache(uint32_t project, TC_ProjectAttributes& attributes) {
     if (!attributes.isOpen())
         return -1;
     std::string path = cacheFile(project);

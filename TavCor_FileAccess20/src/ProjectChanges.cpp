@@ -20,8 +20,7 @@ namespace {
 // An own handle on the administration with the null record locked for the scope.
 class Serialised {
 public:
-    explicit Serialised(int slot) : m_slot(slot)
-    {
+    explicit Serialised(int slot) : m_slot(slot) {
         m_handle = open_prj_info(slot, kPrjOpenReadWrite);
         if (m_handle < 0) {
             m_error = -2;
@@ -36,8 +35,7 @@ public:
         if (!m_index)
             m_error = -1;
     }
-    ~Serialised()
-    {
+    ~Serialised() {
         if (m_handle > 0)
             close_prj_info(m_handle);
         store::InvalidateSlot(m_slot);
@@ -58,8 +56,7 @@ private:
 
 // The next number after the counter that no record uses and, for naming by number, whose directory
 // does not exist; 0 when every number is taken.
-uint32_t ChooseNumber(const store::ProjectIndex& index, uint32_t counter, const std::string& root, bool byName)
-{
+uint32_t ChooseNumber(const store::ProjectIndex& index, uint32_t counter, const std::string& root, bool byName) {
     uint32_t candidate = std::max(counter, index.highestNumber);
     for (uint32_t tries = 0; tries < kMaxProjectNumber; ++tries) {
         candidate = candidate >= kMaxProjectNumber ? 1 : candidate + 1;
@@ -81,8 +78,7 @@ struct NewProject {
 
 // Appends a new record and makes its directory; the caller's record gives name, host, flag and
 // members. Under the null-record lock.
-int AddProject(int slot, PRJ record, NewProject& made)
-{
+int AddProject(int slot, PRJ record, NewProject& made) {
     if (!store::IsValidProjectName(record.name))
         return -8;
     if (lfnetg() == 0)
@@ -126,8 +122,7 @@ int AddProject(int slot, PRJ record, NewProject& made)
     return 0;
 }
 
-PRJ NewRecord(std::string_view name, std::string_view host, const std::vector<uint32_t>& users, bool byName)
-{
+PRJ NewRecord(std::string_view name, std::string_view host, const std::vector<uint32_t>& users, bool byName) {
     PRJ record;
     record.name = PadProjectName(name);
     record.host = std::string(host);
@@ -148,9 +143,8 @@ PRJ NewRecord(std::string_view name, std::string_view host, const std::vector<ui
 
 } // namespace
 
-int ltbpcrC(int slot, std::string_view name, std::string_view host, const std::vector<uint32_t>& users,
-            bool byName, uint32_t& number, std::string& directory)
-{
+int ltbpcrC(int slot, std::string_view name, std::string_view host, const std::vector<uint32_t>& users, bool byName,
+            uint32_t& number, std::string& directory) {
     if (!store::IsValidProjectName(name))
         return -8;
     NewProject made;
@@ -163,8 +157,7 @@ int ltbpcrC(int slot, std::string_view name, std::string_view host, const std::v
 }
 
 int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, const std::vector<uint32_t>& users,
-            uint32_t& number, std::string& directory)
-{
+            uint32_t& number, std::string& directory) {
     if (!store::IsValidProjectName(newName))
         return -8;
     std::string sourceDirectory;
@@ -173,8 +166,8 @@ int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, 
         return result;
     if (lzcheck_path(sourceDirectory) != 1)
         return -6;
-    PRJ record = NewRecord(newName, host.empty() ? std::string_view(source.host) : host, users,
-                           source.status() & kFlagByName);
+    PRJ record =
+        NewRecord(newName, host.empty() ? std::string_view(source.host) : host, users, source.status() & kFlagByName);
     record.dataVersion = source.dataVersion;
     for (size_t i = 0; i < record.members.size() && i < source.members.size(); ++i)
         record.members[i] |= source.members[i];
@@ -209,8 +202,7 @@ int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, 
     return 0;
 }
 
-int ltbprmC(int slot, std::string_view name, uint32_t& number)
-{
+int ltbprmC(int slot, std::string_view name, uint32_t& number) {
     if (!store::IsValidProjectName(name))
         return -8;
     Serialised administration(slot);
@@ -246,8 +238,7 @@ int ltbprmC(int slot, std::string_view name, uint32_t& number)
     return 0;
 }
 
-int ltbpreC(int slot, std::string_view oldName, std::string_view newName)
-{
+int ltbpreC(int slot, std::string_view oldName, std::string_view newName) {
     if (!store::IsValidProjectName(oldName) || !store::IsValidProjectName(newName))
         return -8;
     Serialised administration(slot);
@@ -279,8 +270,7 @@ int ltbpreC(int slot, std::string_view oldName, std::string_view newName)
     return 0;
 }
 
-int ltbprj_switchLongName(int slot, PRJ& record, bool byName)
-{
+int ltbprj_switchLongName(int slot, PRJ& record, bool byName) {
     if (static_cast<bool>(record.status() & kFlagByName) == byName)
         return 0;
     PRJ switched = record;

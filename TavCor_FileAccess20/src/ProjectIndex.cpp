@@ -21,8 +21,7 @@ struct FileStamp {
     off_t size = -1;
     timespec modified{};
     timespec changed{};
-    bool operator==(const FileStamp& o) const
-    {
+    bool operator==(const FileStamp& o) const {
         return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
                modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
                changed.tv_nsec == o.changed.tv_nsec;
@@ -40,8 +39,7 @@ struct CachedView {
 std::recursive_mutex g_mutex;
 std::map<int, CachedView> g_views;
 
-std::optional<FileStamp> StampOf(const std::string& productPath)
-{
+std::optional<FileStamp> StampOf(const std::string& productPath) {
     struct stat st {};
     if (::stat(platform::ToNativePath(productPath).c_str(), &st) != 0)
         return std::nullopt;
@@ -50,16 +48,14 @@ std::optional<FileStamp> StampOf(const std::string& productPath)
 
 } // namespace
 
-std::string NameKey(std::string_view name)
-{
+std::string NameKey(std::string_view name) {
     std::string key = PadProjectName(name);
     for (char& c : key)
         c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
     return key;
 }
 
-uint64_t NameHash(std::string_view name)
-{
+uint64_t NameHash(std::string_view name) {
     uint64_t hash = 1469598103934665603ull; // FNV-1a over the padded, upper-cased name
     for (size_t i = 0; i < kProjectNameLength; ++i) {
         unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
@@ -72,8 +68,7 @@ namespace {
 
 // The number of a line that has the record shape, or nothing for a malformed line. The full parse
 // happens when the record is read.
-std::optional<uint32_t> NumberOfLine(std::string_view line)
-{
+std::optional<uint32_t> NumberOfLine(std::string_view line) {
     if (line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
         return std::nullopt;
     uint32_t number = 0;
@@ -87,8 +82,7 @@ std::optional<uint32_t> NumberOfLine(std::string_view line)
 
 } // namespace
 
-std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file)
-{
+std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file) {
     auto index = std::make_unique<ProjectIndex>();
     size_t expected = static_cast<size_t>(std::max<int64_t>(file.slotCount(), 0));
     index->byName.reserve(expected);
@@ -112,8 +106,7 @@ std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file)
     return ok ? std::move(index) : nullptr;
 }
 
-int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view name)
-{
+int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view name) {
     std::string key = NameKey(name);
     auto [first, last] = index.byName.equal_range(NameHash(key));
     for (auto it = first; it != last; ++it) {
@@ -124,14 +117,12 @@ int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view 
     return 0;
 }
 
-std::string AdministrationFile(int slot)
-{
+std::string AdministrationFile(int slot) {
     std::string directory = lfinigC(slot);
     return directory.empty() ? std::string() : directory + "project.dat";
 }
 
-SlotView ViewOf(int slot, int& error, bool fresh, bool scanFirst)
-{
+SlotView ViewOf(int slot, int& error, bool fresh, bool scanFirst) {
     std::lock_guard lock(g_mutex);
     error = 0;
     std::string path = AdministrationFile(slot);
@@ -171,22 +162,19 @@ SlotView ViewOf(int slot, int& error, bool fresh, bool scanFirst)
     return {&*view.file, view.index.get(), built};
 }
 
-void InvalidateSlot(int slot)
-{
+void InvalidateSlot(int slot) {
     std::lock_guard lock(g_mutex);
     auto it = g_views.find(slot);
     if (it != g_views.end())
         it->second.index.reset();
 }
 
-void DropAllViews()
-{
+void DropAllViews() {
     std::lock_guard lock(g_mutex);
     g_views.clear();
 }
 
-void DropView(int slot)
-{
+void DropView(int slot) {
     std::lock_guard lock(g_mutex);
     g_views.erase(slot);
 }
@@ -194,9 +182,7 @@ void DropView(int slot)
 namespace {
 
 // The position of the first line the raw test accepts and whose record matches; 0 when none.
-template <typename RawTest, typename Matches>
-int Scan(AdminFile& file, RawTest rawTest, Matches matches)
-{
+template <typename RawTest, typename Matches> int Scan(AdminFile& file, RawTest rawTest, Matches matches) {
     int found = 0;
     file.forEachLine([&](int position, std::string_view line) {
         if (!rawTest(line))
@@ -210,8 +196,7 @@ int Scan(AdminFile& file, RawTest rawTest, Matches matches)
 }
 
 template <typename Lookup, typename RawTest, typename Matches>
-int Find(int slot, PRJ& record, int* position, Lookup lookup, RawTest rawTest, Matches matches)
-{
+int Find(int slot, PRJ& record, int* position, Lookup lookup, RawTest rawTest, Matches matches) {
     std::lock_guard lock(g_mutex);
     for (int attempt = 0; attempt < 2; ++attempt) {
         int error = 0;
@@ -239,8 +224,7 @@ int Find(int slot, PRJ& record, int* position, Lookup lookup, RawTest rawTest, M
 
 } // namespace
 
-int FindByName(int slot, std::string_view name, PRJ& record, int* position)
-{
+int FindByName(int slot, std::string_view name, PRJ& record, int* position) {
     std::string key = NameKey(name);
     return Find(
         slot, record, position,
@@ -254,8 +238,7 @@ int FindByName(int slot, std::string_view name, PRJ& record, int* position)
         [&](const PRJ& found) { return NameKey(found.name) == key; });
 }
 
-int FindByNumber(int slot, uint32_t number, PRJ& record, int* position)
-{
+int FindByNumber(int slot, uint32_t number, PRJ& record, int* position) {
     if (number == 0 || number > kMaxProjectNumber)
         return -3;
     char numberText[16];

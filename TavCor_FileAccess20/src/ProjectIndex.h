@@ -14,8 +14,8 @@ namespace store {
 
 struct ProjectIndex {
     std::unordered_multimap<uint64_t, int> byName; ///< NameHash -> positions (verified by reading)
-    std::unordered_map<uint32_t, int> byNumber;  ///< number (non-zero) -> position
-    int firstFree = 0;                           ///< 0 when there is no free slot
+    std::unordered_map<uint32_t, int> byNumber;    ///< number (non-zero) -> position
+    int firstFree = 0;                             ///< 0 when there is no free slot
     int64_t slots = 0;
     uint32_t highestNumber = 0;
 };

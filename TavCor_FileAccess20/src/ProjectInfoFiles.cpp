@@ -16,23 +16,20 @@ namespace {
 constexpr const char* kInfoFile = "project.inf";
 constexpr const char* kIdPrefix = "TavNetID=";
 
-std::string IdText(uint32_t id)
-{
+std::string IdText(uint32_t id) {
     char text[32];
     std::snprintf(text, sizeof text, "%s%08x", kIdPrefix, id);
     return text;
 }
 
-bool ParseId(std::string_view line, uint32_t& id)
-{
+bool ParseId(std::string_view line, uint32_t& id) {
     if (line.substr(0, 9) != kIdPrefix || line.size() != 17)
         return false;
     auto [ptr, ec] = std::from_chars(line.data() + 9, line.data() + line.size(), id, 16);
     return ec == std::errc() && ptr == line.data() + line.size();
 }
 
-std::string SlotDirectory(int slot)
-{
+std::string SlotDirectory(int slot) {
     std::string directory = lfinigC(slot);
     lfslash_cut(directory);
     return directory;
@@ -42,15 +39,14 @@ std::string SlotDirectory(int slot)
 
 namespace store {
 
-bool WriteProjectInfo(const std::string& directory, const PRJ& record, uint32_t id)
-{
+bool WriteProjectInfo(const std::string& directory, const PRJ& record, uint32_t id) {
     int containers = static_cast<int>(record.members.size() / 4);
-    std::string text = IdText(id) + "\n" + std::to_string(containers) + "\n" + FormatRecordLine(record, containers) + "\n";
+    std::string text =
+        IdText(id) + "\n" + std::to_string(containers) + "\n" + FormatRecordLine(record, containers) + "\n";
     return ReplaceTextFile(platform::JoinPath(directory, kInfoFile), text, false);
 }
 
-int ReadProjectInfo(const std::string& directory, PRJ& record, uint32_t& id)
-{
+int ReadProjectInfo(const std::string& directory, PRJ& record, uint32_t& id) {
     auto text = ReadTextFile(platform::JoinPath(directory, kInfoFile));
     if (!text)
         return -2;
@@ -72,8 +68,7 @@ int ReadProjectInfo(const std::string& directory, PRJ& record, uint32_t& id)
     return 0;
 }
 
-bool WriteNewProjectUid(const std::string& directory)
-{
+bool WriteNewProjectUid(const std::string& directory) {
     std::random_device random;
     uint8_t bytes[16];
     for (uint8_t& byte : bytes)
@@ -89,8 +84,7 @@ bool WriteNewProjectUid(const std::string& directory)
 
 } // namespace store
 
-uint32_t get_PRJTavNetID()
-{
+uint32_t get_PRJTavNetID() {
     auto text = store::ReadAdministrationText("net.id");
     uint32_t id = 0;
     if (!text)
@@ -99,8 +93,7 @@ uint32_t get_PRJTavNetID()
     return !lines.empty() && ParseId(lines[0], id) ? id : 0;
 }
 
-uint32_t NetID_Make()
-{
+uint32_t NetID_Make() {
     std::random_device random;
     uint32_t id = 0;
     while (id == 0)
@@ -108,22 +101,19 @@ uint32_t NetID_Make()
     return id;
 }
 
-int NetID_Save(uint32_t id)
-{
+int NetID_Save(uint32_t id) {
     std::string path;
     if (id == 0 || lffnamC(kSlotAdministration, "net.id", path) != 0)
         return -1;
     return store::ReplaceTextFile(path, IdText(id) + "\n") ? 0 : -1;
 }
 
-int NetID_ReadPrjInfo(int slot, PRJ& record, uint32_t& id)
-{
+int NetID_ReadPrjInfo(int slot, PRJ& record, uint32_t& id) {
     std::string directory = SlotDirectory(slot);
     return directory.empty() ? -1 : store::ReadProjectInfo(directory, record, id);
 }
 
-int NetID_WritePrjInfo(int slot, const PRJ& record, uint32_t id)
-{
+int NetID_WritePrjInfo(int slot, const PRJ& record, uint32_t id) {
     std::string directory = SlotDirectory(slot);
     return !directory.empty() && store::WriteProjectInfo(directory, record, id) ? 0 : -1;
 }

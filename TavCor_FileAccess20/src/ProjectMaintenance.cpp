@@ -9,8 +9,7 @@
 namespace {
 
 // Removes the CAD program's scratch files below a directory; false on the first failure.
-bool RemoveScratchFiles(const std::string& directory)
-{
+bool RemoveScratchFiles(const std::string& directory) {
     platform::FileInfo entry;
     auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
     if (!search)
@@ -28,8 +27,7 @@ bool RemoveScratchFiles(const std::string& directory)
     return true;
 }
 
-std::string SlotDirectory(int slot)
-{
+std::string SlotDirectory(int slot) {
     std::string directory = lfinigC(slot);
     lfslash_cut(directory);
     return directory;
@@ -37,8 +35,7 @@ std::string SlotDirectory(int slot)
 
 } // namespace
 
-int kpvtad2(int slot)
-{
+int kpvtad2(int slot) {
     std::string directory = SlotDirectory(slot);
     if (directory.empty() || !platform::DirectoryExists(directory))
         return -1;
@@ -51,8 +48,7 @@ int kpvtad2(int slot)
     return 0;
 }
 
-int ztbReplaceUUIDs(int slot)
-{
+int ztbReplaceUUIDs(int slot) {
     std::string directory = SlotDirectory(slot);
     if (directory.empty() || !platform::DirectoryExists(directory))
         return -1;

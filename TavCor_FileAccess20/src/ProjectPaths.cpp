@@ -18,8 +18,7 @@
 
 namespace store {
 
-int HostProjectRoot(std::string_view host, std::string& root)
-{
+int HostProjectRoot(std::string_view host, std::string& root) {
     if (platform::EqualsNoCase(host, "localhost")) {
         root = lfinigC(kSlotLocalProjects);
         return root.empty() ? -6 : 0;
@@ -29,8 +28,7 @@ int HostProjectRoot(std::string_view host, std::string& root)
     return result != 0 ? result : lfBuildNetPath(host, sharePath, root);
 }
 
-std::string EntryName(const PRJ& record)
-{
+std::string EntryName(const PRJ& record) {
     if (record.status() & kFlagByName)
         return TrimProjectName(record.name) + ".prj";
     char name[16];
@@ -38,22 +36,21 @@ std::string EntryName(const PRJ& record)
     return name;
 }
 
-bool IsValidProjectName(std::string_view name)
-{
+bool IsValidProjectName(std::string_view name) {
     std::string trimmed = TrimProjectName(name);
     if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#' ||
         trimmed.find("..") != std::string::npos)
         return false;
     for (unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+        if (c < 0x20 || c == 0x7F ||
+            std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     return true;
 }
 
 } // namespace store
 
-int make_prj_dir(const PRJ& record, std::string& path)
-{
+int make_prj_dir(const PRJ& record, std::string& path) {
     if (!store::IsValidProjectName(record.name) || record.number > kMaxProjectNumber ||
         (record.number == 0 && !(record.status() & kFlagByName)))
         return -8;
@@ -65,8 +62,7 @@ int make_prj_dir(const PRJ& record, std::string& path)
     return 0;
 }
 
-int build_prj_dir(const PRJ& record, std::string& path)
-{
+int build_prj_dir(const PRJ& record, std::string& path) {
     std::string entry;
     int result = make_prj_dir(record, entry);
     if (result != 0)
@@ -87,8 +83,7 @@ int build_prj_dir(const PRJ& record, std::string& path)
     return 0;
 }
 
-int resolve_prj_link(std::string_view linkPath, std::string& directory)
-{
+int resolve_prj_link(std::string_view linkPath, std::string& directory) {
     std::string link(linkPath);
     lfslash_cut(link);
     uint32_t attributes = platform::GetFileAttributes(link);
@@ -113,13 +108,11 @@ int resolve_prj_link(std::string_view linkPath, std::string& directory)
     return platform::DirectoryExists(platform::ParentOf(target)) ? -2 : -1;
 }
 
-int ltbispC(std::string_view name)
-{
+int ltbispC(std::string_view name) {
     return !name.empty() && name[0] == '~' ? 1 : 0;
 }
 
-int ltpdirC(int slot, std::string_view name, std::string& directory)
-{
+int ltpdirC(int slot, std::string_view name, std::string& directory) {
     int result = -8;
     PRJ record;
     if (store::IsValidProjectName(name)) {
@@ -137,8 +130,7 @@ int ltpdirC(int slot, std::string_view name, std::string& directory)
     return result;
 }
 
-int get_lock_info_file(uint32_t number, std::string& path)
-{
+int get_lock_info_file(uint32_t number, std::string& path) {
     PRJ record;
     std::string directory;
     int result = get_PrjInfo_by_number(number, record);
@@ -149,13 +141,11 @@ int get_lock_info_file(uint32_t number, std::string& path)
     return result;
 }
 
-int IsHostCheckedOut(std::string_view host)
-{
+int IsHostCheckedOut(std::string_view host) {
     return !host.empty() && lftypeC(kSlotAdministration, std::string(host) + ".out") == 0 ? 1 : 0;
 }
 
-int DisplayCheckoutInfo(std::string_view hostOrProjectPath)
-{
+int DisplayCheckoutInfo(std::string_view hostOrProjectPath) {
     std::string name(platform::NameOf(hostOrProjectPath));
     if (name.empty() || name == hostOrProjectPath) {
         name = std::string(hostOrProjectPath) + ".out";

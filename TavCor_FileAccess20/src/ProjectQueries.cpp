@@ -8,20 +8,17 @@
 #include "quillon/extern/ProjectStore.h"
 #include "quillon/extern/Users.h"
 
-int get_project_info(std::string_view name, PRJ& record)
-{
+int get_project_info(std::string_view name, PRJ& record) {
     if (!store::IsValidProjectName(name))
         return -8;
     return store::FindByName(kSlotAdministration, name, record);
 }
 
-int get_PrjInfo_by_number(uint32_t number, PRJ& record)
-{
+int get_PrjInfo_by_number(uint32_t number, PRJ& record) {
     return store::FindByNumber(kSlotAdministration, number, record);
 }
 
-int get_project_key(std::string_view name, uint32_t& key)
-{
+int get_project_key(std::string_view name, uint32_t& key) {
     PRJ record;
     int result = get_project_info(name, record);
     if (result == 0)
@@ -29,15 +26,13 @@ int get_project_key(std::string_view name, uint32_t& key)
     return result;
 }
 
-int64_t get_project_number(std::string_view name)
-{
+int64_t get_project_number(std::string_view name) {
     PRJ record;
     int result = get_project_info(name, record);
     return result == 0 ? static_cast<int64_t>(record.number) : result;
 }
 
-int get_project_host(int slot, std::string_view name, std::string& host)
-{
+int get_project_host(int slot, std::string_view name, std::string& host) {
     PRJ record;
     int result = store::IsValidProjectName(name) ? store::FindByName(slot, name, record) : -8;
     if (result == 0)
@@ -45,15 +40,13 @@ int get_project_host(int slot, std::string_view name, std::string& host)
     return result;
 }
 
-int get_project_status(std::string_view name)
-{
+int get_project_status(std::string_view name) {
     PRJ record;
     int result = get_project_info(name, record);
     return result == 0 ? record.status() : result;
 }
 
-int put_project_status(std::string_view name, uint8_t status)
-{
+int put_project_status(std::string_view name, uint8_t status) {
     int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);
     if (handle < 0)
         return -2;
@@ -77,8 +70,7 @@ int put_project_status(std::string_view name, uint8_t status)
     return result;
 }
 
-int check_PrjOwnerPermision(int mode, const PRJ& record)
-{
+int check_PrjOwnerPermision(int mode, const PRJ& record) {
     if (lfnetg() == 0 || record.owner == 0)
         return 0;
     UserInfo user;
@@ -90,20 +82,17 @@ int check_PrjOwnerPermision(int mode, const PRJ& record)
     return mode == 0 ? -13 : -14;
 }
 
-int lbp_getPrjNameCtrlSetting()
-{
+int lbp_getPrjNameCtrlSetting() {
     int setting = 0;
     return NSYST_TavRegGetNumber("HKLM", "Settings\\PrjNameCtrl", &setting) ? setting : 0;
 }
 
-int lzbnum()
-{
+int lzbnum() {
     int setting = lbp_getPrjNameCtrlSetting();
     return setting == 2 || setting == 3 ? 0 : 1;
 }
 
-int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const UserInfo* user)
-{
+int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const UserInfo* user) {
     list.clear();
     count = 0;
     int error = 0;
@@ -129,8 +118,7 @@ int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const 
     return 0;
 }
 
-void ltbpliC_delete(std::vector<PRJ>& list)
-{
+void ltbpliC_delete(std::vector<PRJ>& list) {
     list.clear();
     list.shrink_to_fit();
 }

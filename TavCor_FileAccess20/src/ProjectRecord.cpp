@@ -9,8 +9,7 @@ namespace {
 
 constexpr char kSeparator = '|';
 
-bool ParseDecimal(std::string_view text, uint32_t& value)
-{
+bool ParseDecimal(std::string_view text, uint32_t& value) {
     size_t begin = text.find_first_not_of(' ');
     if (begin == std::string_view::npos)
         return false;
@@ -19,64 +18,55 @@ bool ParseDecimal(std::string_view text, uint32_t& value)
     return ec == std::errc() && ptr == text.data() + end;
 }
 
-bool ParseHex(std::string_view text, uint32_t& value)
-{
+bool ParseHex(std::string_view text, uint32_t& value) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-void PutUint32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
-{
+void PutUint32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint32_t GetUint32(const std::vector<uint8_t>& bytes, size_t offset)
-{
+uint32_t GetUint32(const std::vector<uint8_t>& bytes, size_t offset) {
     uint32_t value = 0;
     for (int i = 0; i < 4; ++i)
         value |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
     return value;
 }
 
-std::string FieldUpToNul(const std::vector<uint8_t>& bytes, size_t offset, size_t width)
-{
+std::string FieldUpToNul(const std::vector<uint8_t>& bytes, size_t offset, size_t width) {
     std::string text(reinterpret_cast<const char*>(bytes.data() + offset), width);
     return text.substr(0, text.find('\0'));
 }
 
 } // namespace
 
-bool PRJ::isMember(uint32_t user) const
-{
+bool PRJ::isMember(uint32_t user) const {
     if (user == 0 || (user - 1) / 8 >= members.size())
         return false;
     return members[(user - 1) / 8] & (1u << ((user - 1) % 8));
 }
 
-void PRJ::setMember(uint32_t user, bool on)
-{
+void PRJ::setMember(uint32_t user, bool on) {
     if (user == 0 || (user - 1) / 8 >= members.size())
         return;
     uint8_t bit = static_cast<uint8_t>(1u << ((user - 1) % 8));
     members[(user - 1) / 8] = on ? (members[(user - 1) / 8] | bit) : (members[(user - 1) / 8] & ~bit);
 }
 
-std::string PadProjectName(std::string_view name)
-{
+std::string PadProjectName(std::string_view name) {
     std::string padded(name.substr(0, kProjectNameLength));
     padded.resize(kProjectNameLength, ' ');
     return padded;
 }
 
-std::string TrimProjectName(std::string_view name)
-{
+std::string TrimProjectName(std::string_view name) {
     size_t end = name.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
 }
 
-std::string FormatRecordLine(const PRJ& record, int containers)
-{
+std::string FormatRecordLine(const PRJ& record, int containers) {
     // Name and host are copied as bytes: any byte of a name stays in its column.
     char middle[64];
     std::snprintf(middle, sizeof middle, "n%07u%c%02u%c%c%c%010u%c%08X", record.number % 10000000, kSeparator,
@@ -96,8 +86,7 @@ std::string FormatRecordLine(const PRJ& record, int containers)
     return line;
 }
 
-std::optional<PRJ> ParseRecordLine(std::string_view line, int containers)
-{
+std::optional<PRJ> ParseRecordLine(std::string_view line, int containers) {
     if (containers < 0 || line.size() != kRecordLineFixedLength + 8 * static_cast<size_t>(containers))
         return std::nullopt;
     if (line[0] == '#' || line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
@@ -133,8 +122,7 @@ std::optional<PRJ> ParseRecordLine(std::string_view line, int containers)
     return record;
 }
 
-std::vector<uint8_t> ToListBytes(const PRJ& record)
-{
+std::vector<uint8_t> ToListBytes(const PRJ& record) {
     size_t memberBytes = record.members.empty() ? 4 : record.members.size();
     std::vector<uint8_t> bytes(88 + memberBytes, 0);
     std::string name = PadProjectName(record.name);
@@ -151,8 +139,7 @@ std::vector<uint8_t> ToListBytes(const PRJ& record)
     return bytes;
 }
 
-std::optional<PRJ> FromListBytes(const std::vector<uint8_t>& bytes)
-{
+std::optional<PRJ> FromListBytes(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 92 || (bytes.size() - 88) % 4 != 0 || bytes[50] != 0 || bytes[67] != 0)
         return std::nullopt;
     PRJ record;

@@ -28,37 +28,25 @@ std::map<std::string, NameLock> g_nameLocks; // slot + NameKey -> the lock's own
 
 } // namespace
 
-RecordHandle* HandleOf(int handle)
-{
+RecordHandle* HandleOf(int handle) {
     std::lock_guard lock(g_handleMutex);
     auto it = g_handles.find(handle);
     return it == g_handles.end() ? nullptr : it->second.get();
 }
 
-int RegisterHandle(int slot, AdminFile file)
-{
+int RegisterHandle(int slot, AdminFile file) {
     std::lock_guard lock(g_handleMutex);
     int handle = g_nextHandle++;
     g_handles.emplace(handle, std::make_unique<RecordHandle>(RecordHandle{slot, std::move(file), 1}));
     return handle;
 }
 
-void CloseHandle(int handle)
-{
+void CloseHandle(int handle) {
     std::lock_guard lock(g_handleMutex);
     g_handles.erase(handle);
 }
 
-void CloseSlotHandles(int slot)
-{
-    std::lock_guard lock(g_handleMutex);
-    for (auto it = g_nameLocks.begin(); it != g_nameLocks.end();)
-        it = HandleOf(it->second.handle)->slot == slot ? g_nameLocks.erase(it) : std::next(it);
-    std::erase_if(g_handles, [slot](const auto& entry) { return entry.second->slot == slot; });
-}
-
-void CloseAllHandles()
-{
+void CloseAllHandles() {
     std::lock_guard lock(g_handleMutex);
     g_nameLocks.clear();
     g_handles.clear();
@@ -68,8 +56,7 @@ void CloseAllHandles()
 
 using store::HandleOf;
 
-int open_prj_info(int slot, int mode)
-{
+int open_prj_info(int slot, int mode) {
     std::string path = store::AdministrationFile(slot);
     if (path.empty())
         return -1;
@@ -80,21 +67,18 @@ int open_prj_info(int slot, int mode)
     return store::RegisterHandle(slot, std::move(*file));
 }
 
-int close_prj_info(int handle)
-{
+int close_prj_info(int handle) {
     if (!HandleOf(handle))
         return -1;
     store::CloseHandle(handle);
     return 0;
 }
 
-void close_prj_info_handle(int slot)
-{
+void close_prj_info_handle(int slot) {
     store::DropView(slot);
 }
 
-int get_prj_position(int handle, std::string_view name)
-{
+int get_prj_position(int handle, std::string_view name) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h)
         return -2;
@@ -104,8 +88,7 @@ int get_prj_position(int handle, std::string_view name)
     return result == 0 ? position : (result == -3 ? -1 : result);
 }
 
-int seek_prj_set(int handle, int position)
-{
+int seek_prj_set(int handle, int position) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h || position < 0 || position > h->file.slotCount() + 1)
         return -1;
@@ -113,8 +96,7 @@ int seek_prj_set(int handle, int position)
     return 0;
 }
 
-int read_prj_info(int handle, PRJ& record)
-{
+int read_prj_info(int handle, PRJ& record) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h)
         return -1;
@@ -130,8 +112,7 @@ int read_prj_info(int handle, PRJ& record)
     }
 }
 
-int write_PrjInfo(int handle, const PRJ& record)
-{
+int write_PrjInfo(int handle, const PRJ& record) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h || h->position < 1 || record.number > kMaxProjectNumber)
         return -1;
@@ -148,8 +129,7 @@ int write_PrjInfo(int handle, const PRJ& record)
     return 0;
 }
 
-int lock_prj_info(int handle, int position, int mode)
-{
+int lock_prj_info(int handle, int position, int mode) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h || position < 1)
         return -1;
@@ -158,8 +138,7 @@ int lock_prj_info(int handle, int position, int mode)
     return h->file.lock(position) ? 0 : -7;
 }
 
-int lock_prj_nam(int slot, std::string_view name, int mode)
-{
+int lock_prj_nam(int slot, std::string_view name, int mode) {
     std::string key = std::to_string(slot) + ":" + store::NameKey(name);
     std::lock_guard lock(store::g_handleMutex);
     auto held = store::g_nameLocks.find(key);
@@ -185,8 +164,7 @@ int lock_prj_nam(int slot, std::string_view name, int mode)
     return 0;
 }
 
-int lock_null_record(int handle, int mode)
-{
+int lock_null_record(int handle, int mode) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h)
         return -1;
@@ -195,14 +173,12 @@ int lock_null_record(int handle, int mode)
     return h->file.lock(0) ? 0 : -7;
 }
 
-int read_null_record(int handle, uint32_t& highest)
-{
+int read_null_record(int handle, uint32_t& highest) {
     store::RecordHandle* h = HandleOf(handle);
     return h && h->file.readCounter(highest) ? 0 : -1;
 }
 
-int write_null_record(int handle, uint32_t highest)
-{
+int write_null_record(int handle, uint32_t highest) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h || highest > kMaxProjectNumber)
         return -1;
@@ -216,7 +192,6 @@ int write_null_record(int handle, uint32_t highest)
     return written ? 0 : -1;
 }
 
-void UnCachPrjList()
-{
+void UnCachPrjList() {
     store::DropAllViews();
 }

@@ -16,7 +16,6 @@ struct RecordHandle {
 RecordHandle* HandleOf(int handle);
 int RegisterHandle(int slot, AdminFile file);
 void CloseHandle(int handle);
-void CloseSlotHandles(int slot);
 void CloseAllHandles();
 
 } // namespace store

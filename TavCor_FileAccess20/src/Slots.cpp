@@ -19,8 +19,7 @@ namespace {
 std::mutex g_slotMutex;
 std::map<int, std::string> g_slots;
 
-std::string SetupPath(const char* kind)
-{
+std::string SetupPath(const char* kind) {
     char buffer[260] = {};
     if (!NSYST_TavRegGetSetupPath(kind, buffer))
         return {};
@@ -29,8 +28,7 @@ std::string SetupPath(const char* kind)
 
 } // namespace
 
-bool store::CopyDirectoryTree(const std::string& from, const std::string& to)
-{
+bool store::CopyDirectoryTree(const std::string& from, const std::string& to) {
     if (!platform::CreateDirectory(to) && platform::GetLastError() != platform::kErrorAlreadyExists)
         return false;
     platform::FileInfo entry;
@@ -48,8 +46,7 @@ bool store::CopyDirectoryTree(const std::string& from, const std::string& to)
 
 namespace {
 
-bool SizeOf(const std::string& directory, bool recursive, uint64_t& bytes)
-{
+bool SizeOf(const std::string& directory, bool recursive, uint64_t& bytes) {
     platform::FileInfo entry;
     auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
     if (!search)
@@ -65,8 +62,7 @@ bool SizeOf(const std::string& directory, bool recursive, uint64_t& bytes)
 
 } // namespace
 
-int lzinit(int)
-{
+int lzinit(int) {
     std::string net = SetupPath("Net");
     if (net.empty())
         return -1;
@@ -80,28 +76,24 @@ int lzinit(int)
     return 0;
 }
 
-void lzende()
-{
+void lzende() {
     store::CloseAllHandles();
     store::DropAllViews();
 }
 
-void lgstop_C_(std::string_view where)
-{
+void lgstop_C_(std::string_view where) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(where.size()), where.data(),
                  platform::ErrorText(platform::GetLastError()).c_str());
     std::fflush(stderr);
     std::exit(1);
 }
 
-int TavArbeitsVerzeichnis()
-{
+int TavArbeitsVerzeichnis() {
     std::string directory = platform::WorkingDirectory();
     return directory.empty() ? -1 : lfinipC(kSlotScratch, directory);
 }
 
-int lfinipC(int slot, std::string_view path)
-{
+int lfinipC(int slot, std::string_view path) {
     if (path.empty())
         return -1;
     std::string value(path);
@@ -111,15 +103,13 @@ int lfinipC(int slot, std::string_view path)
     return 0;
 }
 
-std::string lfinigC(int slot)
-{
+std::string lfinigC(int slot) {
     std::lock_guard lock(g_slotMutex);
     auto it = g_slots.find(slot);
     return it == g_slots.end() ? std::string() : it->second;
 }
 
-int lftypeC(int slot, std::string_view name, int)
-{
+int lftypeC(int slot, std::string_view name, int) {
     std::string path;
     if (lffnamC(slot, name, path) != 0)
         return -1;
@@ -129,8 +119,7 @@ int lftypeC(int slot, std::string_view name, int)
     return (attributes & platform::kAttributeDirectory) ? 1 : 0;
 }
 
-int lffnamC(int slot, std::string_view name, std::string& out)
-{
+int lffnamC(int slot, std::string_view name, std::string& out) {
     std::string directory = lfinigC(slot);
     if (directory.empty())
         return -1;
@@ -138,41 +127,35 @@ int lffnamC(int slot, std::string_view name, std::string& out)
     return 0;
 }
 
-std::string lffnamC_new(int slot, std::string_view name)
-{
+std::string lffnamC_new(int slot, std::string_view name) {
     std::string out;
     return lffnamC(slot, name, out) == 0 ? out : std::string();
 }
 
-int lfilmvC(int slot, std::string_view from, std::string_view to, bool replaceExisting)
-{
+int lfilmvC(int slot, std::string_view from, std::string_view to, bool replaceExisting) {
     std::string source, target;
     if (lffnamC(slot, from, source) != 0 || lffnamC(slot, to, target) != 0)
         return -1;
     return platform::MoveFile(source, target, replaceExisting) ? 0 : -1;
 }
 
-void lfslash_cat(std::string& path)
-{
+void lfslash_cat(std::string& path) {
     if (path.empty() || (path.back() != '\\' && path.back() != '/'))
         path += '\\';
 }
 
-void lfslash_cut(std::string& path)
-{
+void lfslash_cut(std::string& path) {
     while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
 }
 
-int ldirexC(int slot)
-{
+int ldirexC(int slot) {
     std::string directory = lfinigC(slot);
     lfslash_cut(directory);
     return !directory.empty() && platform::DirectoryExists(directory) ? 0 : -1;
 }
 
-int ldirleC(int slot, int recursive, double& sizeKiB)
-{
+int ldirleC(int slot, int recursive, double& sizeKiB) {
     std::string directory = lfinigC(slot);
     lfslash_cut(directory);
     uint64_t bytes = 0;
@@ -182,8 +165,7 @@ int ldirleC(int slot, int recursive, double& sizeKiB)
     return 0;
 }
 
-int ldirreC(std::string_view from, std::string_view to)
-{
+int ldirreC(std::string_view from, std::string_view to) {
     std::string source(from), target(to);
     lfslash_cut(source);
     lfslash_cut(target);
@@ -201,8 +183,7 @@ int ldirreC(std::string_view from, std::string_view to)
     return ldirrmc(source);
 }
 
-int ldirrmc(std::string_view path)
-{
+int ldirrmc(std::string_view path) {
     std::string directory(path);
     lfslash_cut(directory);
     platform::FileInfo entry;

@@ -17,8 +17,7 @@ namespace {
 
 constexpr const char* kContainerFile = "usercnt.cfg";
 
-bool HasSysAdmMark(std::string_view rest)
-{
+bool HasSysAdmMark(std::string_view rest) {
     // The flags are the fourth field: ":number:flags".
     size_t flags = rest.find(':', 1);
     if (rest.empty() || flags == std::string_view::npos)
@@ -29,12 +28,11 @@ bool HasSysAdmMark(std::string_view rest)
     return upper.find("SYSADM") != std::string::npos;
 }
 
-uint32_t NumberField(std::string_view rest)
-{
+uint32_t NumberField(std::string_view rest) {
     if (rest.size() < 2)
         return 0;
-    std::string_view field = rest.substr(1, rest.find(':', 1) == std::string_view::npos ? std::string_view::npos
-                                                                                         : rest.find(':', 1) - 1);
+    std::string_view field =
+        rest.substr(1, rest.find(':', 1) == std::string_view::npos ? std::string_view::npos : rest.find(':', 1) - 1);
     uint32_t number = 0;
     auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), number);
     if (ec != std::errc() || ptr != field.data() + field.size())
@@ -43,8 +41,7 @@ uint32_t NumberField(std::string_view rest)
 }
 
 // Visits every user of user.cfg with its number; stops when the visitor returns true.
-bool ForEachUser(const std::function<bool(const UserInfo&)>& visit)
-{
+bool ForEachUser(const std::function<bool(const UserInfo&)>& visit) {
     auto text = store::ReadAdministrationText("user.cfg");
     if (!text)
         return false;
@@ -63,8 +60,7 @@ bool ForEachUser(const std::function<bool(const UserInfo&)>& visit)
     return false;
 }
 
-std::string CurrentUserName()
-{
+std::string CurrentUserName() {
     char login[260] = {};
     int length = sizeof login;
     std::string account = NSYST_GetUserName(login, &length) && login[0] != '\0' ? login : platform::UserName();
@@ -75,8 +71,7 @@ std::string CurrentUserName()
 
 } // namespace
 
-std::string lzugnaC(uint32_t number)
-{
+std::string lzugnaC(uint32_t number) {
     std::string name;
     ForEachUser([&](const UserInfo& user) {
         if (user.number != number)
@@ -87,8 +82,7 @@ std::string lzugnaC(uint32_t number)
     return name;
 }
 
-int lzuinfC(UserInfo& user)
-{
+int lzuinfC(UserInfo& user) {
     std::string name = CurrentUserName();
     user = UserInfo{name, {}, 0, false};
     ForEachUser([&](const UserInfo& candidate) {
@@ -100,19 +94,16 @@ int lzuinfC(UserInfo& user)
     return 0;
 }
 
-bool IsUserSysAdm(const UserInfo& user)
-{
+bool IsUserSysAdm(const UserInfo& user) {
     return user.number != 0 && user.sysAdm;
 }
 
-bool IsCurrentUserSysAdm()
-{
+bool IsCurrentUserSysAdm() {
     UserInfo user;
     return lzuinfC(user) == 0 && IsUserSysAdm(user);
 }
 
-int lzuGetCountOfUserContainers()
-{
+int lzuGetCountOfUserContainers() {
     auto text = store::ReadAdministrationText(kContainerFile);
     if (!text)
         return 1;
@@ -121,15 +112,13 @@ int lzuGetCountOfUserContainers()
     return ec == std::errc() && count >= 1 && count <= kMaxUserContainers ? count : 1;
 }
 
-int lzuSetCountOfUserContainers(int containers)
-{
+int lzuSetCountOfUserContainers(int containers) {
     std::string path;
     if (containers < 1 || containers > kMaxUserContainers || lffnamC(kSlotAdministration, kContainerFile, path) != 0)
         return -1;
     return store::ReplaceTextFile(path, std::to_string(containers) + "\n") ? 0 : -1;
 }
 
-int lzdarf3()
-{
+int lzdarf3() {
     return lfnetg() == 0 || IsCurrentUserSysAdm() ? 1 : 0;
 }

@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string_view wanted = text.substr(0, text.find('\n'));
     std::string_view rest = wanted.size() < text.size() ? text.substr(wanted.size() + 1) : std::string_view();
@@ -13,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line.size() > kAdminLineLimit)
             std::abort();
         for (const std::string& field : SplitDataCfgLine(line))
-            if (field.empty() || field.find_first_of(line.find('\t') != std::string_view::npos ? "\t" : " ") !=
-                                     std::string::npos)
+            if (field.empty() ||
+                field.find_first_of(line.find('\t') != std::string_view::npos ? "\t" : " ") != std::string::npos)
                 std::abort();
         if (auto user = ParseUserCfgLine(line); user && FormatUserCfgLine(*user) != line && !user->homeHost.empty())
             std::abort();

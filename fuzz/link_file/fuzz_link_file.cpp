@@ -7,8 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string link = [] {
         char pattern[] = "/tmp/fuzz_link_file.XXXXXX";
         const char* made = ::mkdtemp(pattern);

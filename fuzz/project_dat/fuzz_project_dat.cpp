@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string Directory()
-{
+std::string Directory() {
     static std::string directory = [] {
         char pattern[] = "/tmp/fuzz_project_dat.XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -27,8 +26,7 @@ std::string Directory()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = Directory() + "/project.dat";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);

@@ -5,19 +5,18 @@
 
 namespace {
 
-TEST(AdminLines, HostLineIsFoundByItsFirstField)
-{
+TEST(AdminLines, HostLineIsFoundByItsFirstField) {
     struct Case {
         const char* text;
         const char* host;
         std::optional<std::string> share;
     };
     const Case cases[] = {
-        {"HOSTA\t\\my data\r\n", "hosta", "\\my data"},            // a tab splits, blanks stay in the share
-        {"HOSTA   \\data\n", "HOSTA", "\\data"},                   // blanks split
-        {"HOSTAB \\other\nHOSTA \\data\n", "HOSTA", "\\data"},     // a longer name is skipped
-        {"X \\HOSTA\nHOSTA \\data", "HOSTA", "\\data"},            // containing the name is not enough
-        {"HOSTA\n", "HOSTA", ""},                                  // a host without share
+        {"HOSTA\t\\my data\r\n", "hosta", "\\my data"},        // a tab splits, blanks stay in the share
+        {"HOSTA   \\data\n", "HOSTA", "\\data"},               // blanks split
+        {"HOSTAB \\other\nHOSTA \\data\n", "HOSTA", "\\data"}, // a longer name is skipped
+        {"X \\HOSTA\nHOSTA \\data", "HOSTA", "\\data"},        // containing the name is not enough
+        {"HOSTA\n", "HOSTA", ""},                              // a host without share
         {"HOSTB \\data\n", "HOSTA", std::nullopt},
         {"", "HOSTA", std::nullopt},
     };
@@ -26,8 +25,7 @@ TEST(AdminLines, HostLineIsFoundByItsFirstField)
     EXPECT_EQ(FindHostSharePath("HOSTA \\data\n", ""), std::nullopt);
 }
 
-TEST(AdminLines, LinesAreCutAt255Characters)
-{
+TEST(AdminLines, LinesAreCutAt255Characters) {
     std::string longLine = "HOSTA \\" + std::string(300, 'x');
     auto lines = AdminFileLines(longLine + "\r\nNEXT \\y\n");
     ASSERT_EQ(lines.size(), 2u);
@@ -37,8 +35,7 @@ TEST(AdminLines, LinesAreCutAt255Characters)
     EXPECT_EQ(FormatDataCfgLine("HOSTC", ""), "HOSTC");
 }
 
-TEST(AdminLines, UserLineKeepsTheRestUnchanged)
-{
+TEST(AdminLines, UserLineKeepsTheRestUnchanged) {
     auto line = FindUserLine("joanna:HOSTB:4\nAnna:HOSTA:1:sysadm:x\n", "anna");
     ASSERT_TRUE(line);
     EXPECT_EQ(line->name, "Anna");

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST_F(StoreTest, AttributesAreCopiedDeletedAndImported)
-{
+TEST_F(StoreTest, AttributesAreCopiedDeletedAndImported) {
     TC_ProjectAttributes attributes(kSlotAdministration);
     ASSERT_TRUE(attributes.isOpen());
     EXPECT_EQ(attributes.ensurePreDefinedAttributes(), 1);

@@ -5,8 +5,7 @@
 
 namespace {
 
-PRJ Sample(int containers)
-{
+PRJ Sample(int containers) {
     PRJ record;
     record.name = PadProjectName("Bridge \xC4rger 7");
     record.host = "HOSTA";
@@ -22,8 +21,7 @@ PRJ Sample(int containers)
     return record;
 }
 
-TEST(ProjectRecord, LineRoundTripForEveryContainerCount)
-{
+TEST(ProjectRecord, LineRoundTripForEveryContainerCount) {
     for (int containers : {0, 1, 4, kMaxUserContainers}) {
         PRJ record = Sample(containers);
         std::string line = FormatRecordLine(record, containers);
@@ -35,8 +33,7 @@ TEST(ProjectRecord, LineRoundTripForEveryContainerCount)
     }
 }
 
-TEST(ProjectRecord, MalformedLinesAreRefused)
-{
+TEST(ProjectRecord, MalformedLinesAreRefused) {
     std::string good = FormatRecordLine(Sample(1), 1);
     struct Case {
         size_t column;
@@ -52,8 +49,7 @@ TEST(ProjectRecord, MalformedLinesAreRefused)
     EXPECT_FALSE(ParseRecordLine(good.substr(0, good.size() - 1), 1));
 }
 
-TEST(ProjectRecord, ListBytesRoundTrip)
-{
+TEST(ProjectRecord, ListBytesRoundTrip) {
     PRJ record = Sample(1);
     std::vector<uint8_t> bytes = ToListBytes(record);
     ASSERT_EQ(bytes.size(), 92u);
@@ -64,8 +60,7 @@ TEST(ProjectRecord, ListBytesRoundTrip)
     EXPECT_FALSE(FromListBytes(bytes));
 }
 
-TEST(ProjectRecord, MemberBitsFollowTheUserNumbers)
-{
+TEST(ProjectRecord, MemberBitsFollowTheUserNumbers) {
     PRJ record;
     record.members.assign(8, 0);
     record.setMember(9, true);

@@ -13,8 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(StoreTest, CreatedProjectsAreFoundByNameAndNumber)
-{
+TEST_F(StoreTest, CreatedProjectsAreFoundByNameAndNumber) {
     uint32_t first = create("Bridge");
     uint32_t second = create("Tunnel", "HOSTB", true);
     EXPECT_EQ(first, 1u);
@@ -41,8 +40,7 @@ TEST_F(StoreTest, CreatedProjectsAreFoundByNameAndNumber)
     EXPECT_EQ(ltbpcrC(kSlotAdministration, "BRIDGE", "HOSTA", {}, false, number, directory), -4);
 }
 
-TEST_F(StoreTest, FreeSlotNeverHidesLaterRecordsAndIsReused)
-{
+TEST_F(StoreTest, FreeSlotNeverHidesLaterRecordsAndIsReused) {
     for (int i = 1; i <= 10; ++i)
         create("P" + std::to_string(i));
     uint32_t removed = 0;
@@ -65,10 +63,9 @@ TEST_F(StoreTest, FreeSlotNeverHidesLaterRecordsAndIsReused)
     close_prj_info(handle);
 }
 
-TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside)
-{
-    for (const char* name : {"../evil", "a/b", "a\\b", "..", "x..y", "tab\there", "bell\x07", "", "   ", " lead",
-                             "#free", "a:b", "q?"}) {
+TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside) {
+    for (const char* name :
+         {"../evil", "a/b", "a\\b", "..", "x..y", "tab\there", "bell\x07", "", "   ", " lead", "#free", "a:b", "q?"}) {
         uint32_t number = 0;
         std::string directory;
         EXPECT_EQ(ltbpcrC(kSlotAdministration, name, "HOSTA", {}, true, number, directory), -8) << name;
@@ -80,8 +77,7 @@ TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside)
     EXPECT_TRUE(fs::is_empty(m_installation->nativeProjectRoot("HOSTA")));
 }
 
-TEST_F(StoreTest, RenameMovesANamedDirectoryAndRefusesClashes)
-{
+TEST_F(StoreTest, RenameMovesANamedDirectoryAndRefusesClashes) {
     create("Alpha", "HOSTA", true);
     create("Beta");
     EXPECT_EQ(ltbpreC(kSlotAdministration, "Alpha", "beta"), -4);
@@ -98,8 +94,7 @@ TEST_F(StoreTest, RenameMovesANamedDirectoryAndRefusesClashes)
     EXPECT_FALSE(record.status() & kFlagByName);
 }
 
-TEST_F(StoreTest, CrlfAdministrationIsReadAndKeptCrlf)
-{
+TEST_F(StoreTest, CrlfAdministrationIsReadAndKeptCrlf) {
     create("Kept");
     std::string text = *testsupport::ReadFile(projectDat());
     std::string crlf;
@@ -116,8 +111,7 @@ TEST_F(StoreTest, CrlfAdministrationIsReadAndKeptCrlf)
     EXPECT_EQ(get_project_info("Added", record), 0);
 }
 
-TEST_F(StoreTest, RecordHandlesReadWriteAndLock)
-{
+TEST_F(StoreTest, RecordHandlesReadWriteAndLock) {
     create("One");
     create("Two");
     int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);
@@ -158,8 +152,7 @@ TEST_F(StoreTest, RecordHandlesReadWriteAndLock)
     EXPECT_EQ(lock_prj_nam(kSlotAdministration, "Missing", kPrjLock), -3);
 }
 
-TEST_F(StoreTest, ErasingAProjectInUseIsRefused)
-{
+TEST_F(StoreTest, ErasingAProjectInUseIsRefused) {
     uint32_t number = create("Busy");
     std::string lockInfo;
     ASSERT_EQ(get_lock_info_file(number, lockInfo), 0);
@@ -172,8 +165,7 @@ TEST_F(StoreTest, ErasingAProjectInUseIsRefused)
     EXPECT_EQ(ltbprmC(kSlotAdministration, "Busy", removed), 0);
 }
 
-TEST_F(StoreTest, LinkFilesStandForTheirDirectory)
-{
+TEST_F(StoreTest, LinkFilesStandForTheirDirectory) {
     std::string target = m_installation->root() + "/elsewhere/Big.prj";
     fs::create_directories(target);
     std::string link = m_installation->nativeProjectRoot("HOSTB") + "/n0000009.prj";
@@ -192,8 +184,7 @@ TEST_F(StoreTest, LinkFilesStandForTheirDirectory)
     EXPECT_EQ(resolve_prj_link(m_installation->projectRoot("HOSTB") + "\\n0000009.prj", directory), -2);
 }
 
-TEST_F(StoreTest, CopyCopiesTheDirectory)
-{
+TEST_F(StoreTest, CopyCopiesTheDirectory) {
     create("Source", "HOSTA", true);
     testsupport::WriteFile(m_installation->nativeProjectRoot("HOSTA") + "/Source.prj/plans/floor.dwg", "lines");
     PRJ source;
@@ -208,8 +199,7 @@ TEST_F(StoreTest, CopyCopiesTheDirectory)
               testsupport::ReadFile(m_installation->nativeProjectRoot("HOSTA") + "/Source.prj/project.uid"));
 }
 
-TEST_F(StoreTest, PermissionsFollowOwnerMembersAndAdministrators)
-{
+TEST_F(StoreTest, PermissionsFollowOwnerMembersAndAdministrators) {
     PRJ record;
     record.owner = 2;
     record.members.assign(4, 0);
@@ -227,8 +217,7 @@ TEST_F(StoreTest, PermissionsFollowOwnerMembersAndAdministrators)
     EXPECT_EQ(lzugnaC(9), "");
 }
 
-TEST_F(StoreTest, HostsAndPathsComeFromDataCfg)
-{
+TEST_F(StoreTest, HostsAndPathsComeFromDataCfg) {
     std::vector<std::string> hosts;
     ASSERT_EQ(get_host_list(hosts), 0);
     EXPECT_EQ(hosts, (std::vector<std::string>{"ADMIN", "HOSTA", "HOSTB"}));
@@ -247,8 +236,7 @@ TEST_F(StoreTest, HostsAndPathsComeFromDataCfg)
     EXPECT_EQ(lzrnamC(), "WS01");
 }
 
-TEST_F(StoreTest, CheckoutFilesAreShownThroughTheUserInterface)
-{
+TEST_F(StoreTest, CheckoutFilesAreShownThroughTheUserInterface) {
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface scope(ui);
     m_installation->writeAdminFile("HOSTA.out", "checked out by anna\n");
@@ -267,8 +255,7 @@ TEST_F(StoreTest, CheckoutFilesAreShownThroughTheUserInterface)
 
 namespace {
 
-TEST_F(StoreTest, CreatingAnAdministrationNeverEmptiesAnExistingOne)
-{
+TEST_F(StoreTest, CreatingAnAdministrationNeverEmptiesAnExistingOne) {
     create("Precious");
     EXPECT_EQ(open_prj_info(kSlotAdministration, kPrjOpenCreate), -1);
     PRJ record;
@@ -281,8 +268,7 @@ TEST_F(StoreTest, CreatingAnAdministrationNeverEmptiesAnExistingOne)
     EXPECT_EQ(testsupport::ReadFile(projectDat()), "04n0000000\n");
 }
 
-TEST_F(StoreTest, AStandAloneInstallationKeepsProjectsInTheLocalRoot)
-{
+TEST_F(StoreTest, AStandAloneInstallationKeepsProjectsInTheLocalRoot) {
     std::filesystem::remove(m_installation->nativeAdminDirectory() + "/data.cfg");
     ASSERT_EQ(lfinipC(kSlotLocalProjects, m_installation->root() + "/local/prj"), 0);
     std::filesystem::create_directories(m_installation->root() + "/local/prj");

@@ -13,8 +13,7 @@
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_installation = std::make_unique<testsupport::InstallationBuilder>();
         m_installation->addHost("HOSTA").addHost("HOSTB", "\\daten");
         m_installation->addUser("anna", "HOSTA", 1, true).addUser("ben", "HOSTA", 2).addUser("cleo", "HOSTB", 3);
@@ -24,8 +23,7 @@ protected:
     void TearDown() override { lzende(); }
 
     /// Creates a project and returns its number (fails the test otherwise).
-    uint32_t create(const std::string& name, const std::string& host = "HOSTA", bool byName = false)
-    {
+    uint32_t create(const std::string& name, const std::string& host = "HOSTA", bool byName = false) {
         uint32_t number = 0;
         std::string directory;
         EXPECT_EQ(ltbpcrC(kSlotAdministration, name, host, {}, byName, number, directory), 0) << name;

@@ -20,9 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Runs `body` in a child process; the child's exit code is the body's result.
-template <typename Body>
-pid_t Spawn(Body body)
-{
+template <typename Body> pid_t Spawn(Body body) {
     pid_t pid = ::fork();
     if (pid == 0) {
         int code = body();
@@ -31,16 +29,14 @@ pid_t Spawn(Body body)
     return pid;
 }
 
-int ExitCodeOf(pid_t pid)
-{
+int ExitCodeOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // Every record line of the file parses, or is a free slot; the header too.
-void ExpectParses(const std::string& path, std::set<std::string>* names = nullptr)
-{
+void ExpectParses(const std::string& path, std::set<std::string>* names = nullptr) {
     std::string text = *testsupport::ReadFile(path);
     auto geometry = store::GeometryOf(text, 1);
     ASSERT_TRUE(geometry);
@@ -58,8 +54,7 @@ void ExpectParses(const std::string& path, std::set<std::string>* names = nullpt
     }
 }
 
-TEST_F(StoreTest, ARecordLockHeldByAnotherProcessIsWaitedForThenReported)
-{
+TEST_F(StoreTest, ARecordLockHeldByAnotherProcessIsWaitedForThenReported) {
     create("Held");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -87,8 +82,7 @@ TEST_F(StoreTest, ARecordLockHeldByAnotherProcessIsWaitedForThenReported)
     ::close(ready[1]);
 }
 
-TEST_F(StoreTest, AProcessKilledWhileWritingLeavesAParsingFileAndNoLock)
-{
+TEST_F(StoreTest, AProcessKilledWhileWritingLeavesAParsingFileAndNoLock) {
     pid_t writer = Spawn([&] {
         for (int i = 0;; ++i) {
             uint32_t number = 0;
@@ -116,8 +110,7 @@ TEST_F(StoreTest, AProcessKilledWhileWritingLeavesAParsingFileAndNoLock)
     EXPECT_GT(create("AfterKill"), 0u);
 }
 
-TEST_F(StoreTest, EightWorkstationsChangeOneAdministrationAtOnce)
-{
+TEST_F(StoreTest, EightWorkstationsChangeOneAdministrationAtOnce) {
     constexpr int kWorkers = 8;
     const auto kRunFor = std::chrono::milliseconds(1500);
     int reports[2];
@@ -137,8 +130,8 @@ TEST_F(StoreTest, EightWorkstationsChangeOneAdministrationAtOnce)
                 std::string name = computer + "-" + std::to_string(i);
                 uint32_t number = 0;
                 std::string directory;
-                if (ltbpcrC(kSlotAdministration, name, i % 2 ? "HOSTA" : "HOSTB", {}, i % 3 == 0, number,
-                            directory) != 0)
+                if (ltbpcrC(kSlotAdministration, name, i % 2 ? "HOSTA" : "HOSTB", {}, i % 3 == 0, number, directory) !=
+                    0)
                     return 3;
                 if (i % 2 == 0) {
                     std::string renamed = name + "r";

@@ -14,8 +14,7 @@ struct InjectionOff {
     ~InjectionOff() { store::InjectReplaceFault(0); }
 };
 
-TEST_F(StoreTest, EveryFailingStepLeavesTheOldFileAndNoLeftovers)
-{
+TEST_F(StoreTest, EveryFailingStepLeavesTheOldFileAndNoLeftovers) {
     InjectionOff off;
     ASSERT_EQ(NetID_Save(0x1234abcd), 0);
     ASSERT_EQ(lzuSetCountOfUserContainers(2), 0);
@@ -46,8 +45,7 @@ TEST_F(StoreTest, EveryFailingStepLeavesTheOldFileAndNoLeftovers)
     EXPECT_EQ(lzuGetCountOfUserContainers(), 2);
 }
 
-TEST_F(StoreTest, ProjectInformationTravelsWithTheDirectory)
-{
+TEST_F(StoreTest, ProjectInformationTravelsWithTheDirectory) {
     uint32_t number = create("Carried", "HOSTB", true);
     ASSERT_EQ(NetID_Save(0x51), 0);
     ASSERT_EQ(lfinipC(kSlotProjectDir, m_installation->projectRoot("HOSTB") + "\\Carried.prj"), 0);
@@ -67,8 +65,7 @@ TEST_F(StoreTest, ProjectInformationTravelsWithTheDirectory)
     EXPECT_NE(NetID_Make(), 0u);
 }
 
-TEST_F(StoreTest, DirectoryMaintenanceRemovesScratchAndRenewsTheIdentifier)
-{
+TEST_F(StoreTest, DirectoryMaintenanceRemovesScratchAndRenewsTheIdentifier) {
     create("Kept", "HOSTA", true);
     std::string native = m_installation->nativeProjectRoot("HOSTA") + "/Kept.prj";
     testsupport::WriteFile(native + "/a.TMP", "x");

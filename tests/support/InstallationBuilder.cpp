@@ -14,8 +14,7 @@ namespace {
 
 constexpr const char* kProductKey = "SOFTWARE\\Tarvelmoor\\Shared\\";
 
-std::string Native(std::string sharePath)
-{
+std::string Native(std::string sharePath) {
     for (char& c : sharePath)
         if (c == '\\')
             c = '/';
@@ -25,8 +24,7 @@ std::string Native(std::string sharePath)
 } // namespace
 
 InstallationBuilder::InstallationBuilder(const std::string& adminHost, const std::string& computer)
-    : m_adminHost(adminHost)
-{
+    : m_adminHost(adminHost) {
     std::filesystem::create_directories(uncRoot());
     std::filesystem::create_directories(m_dir / "registry");
     m_env.set("TARVELMOOR_UNC_ROOT", uncRoot());
@@ -39,8 +37,7 @@ InstallationBuilder::InstallationBuilder(const std::string& adminHost, const std
     machineSetting("InstallRoot", "DataPath", "\\\\" + adminHost + "\\data");
 }
 
-InstallationBuilder& InstallationBuilder::addHost(const std::string& host, const std::string& sharePath)
-{
+InstallationBuilder& InstallationBuilder::addHost(const std::string& host, const std::string& sharePath) {
     m_hostShares += host + "=" + sharePath + "\n";
     std::string share = uncRoot() + "/" + host + Native(sharePath);
     std::filesystem::create_directories(share + "/prj");
@@ -49,59 +46,49 @@ InstallationBuilder& InstallationBuilder::addHost(const std::string& host, const
     return *this;
 }
 
-InstallationBuilder& InstallationBuilder::addUser(const std::string& name, const std::string& homeHost,
-                                                  unsigned number, bool sysAdm)
-{
+InstallationBuilder& InstallationBuilder::addUser(const std::string& name, const std::string& homeHost, unsigned number,
+                                                  bool sysAdm) {
     appendAdminLine("user.cfg", name + ":" + homeHost + ":" + std::to_string(number) + (sysAdm ? ":sysadm" : ""));
     return *this;
 }
 
-InstallationBuilder& InstallationBuilder::loginAs(const std::string& user)
-{
+InstallationBuilder& InstallationBuilder::loginAs(const std::string& user) {
     return writeAdminFile("usralias.cfg", platform::UserName() + ":" + user + "\n");
 }
 
-InstallationBuilder& InstallationBuilder::emptyAdministration()
-{
+InstallationBuilder& InstallationBuilder::emptyAdministration() {
     return writeAdminFile("project.dat", "04n0000000\n");
 }
 
-InstallationBuilder& InstallationBuilder::writeAdminFile(const std::string& name, const std::string& bytes)
-{
+InstallationBuilder& InstallationBuilder::writeAdminFile(const std::string& name, const std::string& bytes) {
     WriteFile(nativeAdminDirectory() + "/" + name, bytes);
     return *this;
 }
 
 InstallationBuilder& InstallationBuilder::machineSetting(const std::string& key, const std::string& name,
-                                                         const std::string& text)
-{
+                                                         const std::string& text) {
     if (!platform::SettingsStore::instance().setString(platform::Hive::Machine, kProductKey + key, name, text))
         throw std::runtime_error("cannot write the machine hive below " + root());
     return *this;
 }
 
-std::string InstallationBuilder::adminDirectory() const
-{
+std::string InstallationBuilder::adminDirectory() const {
     return "\\\\" + m_adminHost + "\\data\\Net";
 }
 
-std::string InstallationBuilder::nativeAdminDirectory() const
-{
+std::string InstallationBuilder::nativeAdminDirectory() const {
     return uncRoot() + "/" + m_adminHost + "/data/Net";
 }
 
-std::string InstallationBuilder::projectRoot(const std::string& host) const
-{
+std::string InstallationBuilder::projectRoot(const std::string& host) const {
     return "\\\\" + host + shareOf(host) + "\\prj";
 }
 
-std::string InstallationBuilder::nativeProjectRoot(const std::string& host) const
-{
+std::string InstallationBuilder::nativeProjectRoot(const std::string& host) const {
     return uncRoot() + "/" + host + Native(shareOf(host)) + "/prj";
 }
 
-std::string InstallationBuilder::shareOf(const std::string& host) const
-{
+std::string InstallationBuilder::shareOf(const std::string& host) const {
     std::istringstream lines(m_hostShares);
     std::string line;
     while (std::getline(lines, line))
@@ -110,8 +97,7 @@ std::string InstallationBuilder::shareOf(const std::string& host) const
     return "\\data";
 }
 
-void InstallationBuilder::appendAdminLine(const std::string& file, const std::string& line)
-{
+void InstallationBuilder::appendAdminLine(const std::string& file, const std::string& line) {
     std::string path = nativeAdminDirectory() + "/" + file;
     std::string text = ReadFile(path).value_or("");
     WriteFile(path, text + line + "\n");
