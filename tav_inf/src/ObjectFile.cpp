@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace tavinf {
 
@@ -93,6 +94,9 @@ void FactsFromLegacy(const std::vector<uint8_t>& header, HeaderFacts& facts)
 
 int OpenObjectFile(const ObjectPath& object, int mode, int& error)
 {
+    // Slot 1 is process-wide: setting it and opening in it must not interleave between threads.
+    static std::mutex slotLock;
+    std::lock_guard guard(slotLock);
     if (!SetPathSlot(1, object.directory)) {
         error = -kRecordBadArgument;
         return -1;
