@@ -22,7 +22,7 @@ bool IsSymbolicLink(std::string_view productPath) {
     return lstat(platform::ToNativePath(productPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-/// Visits every entry of a directory; false (last error kept) when it cannot be listed.
+/// Visits every entry of a directory until `visit` fails: 0, or the error of the listing or the visit.
 template <typename Visit> uint32_t ForEachChild(std::string_view directory, Visit&& visit) {
     FileInfo entry;
     auto search = FileSearch::first(platform::JoinPath(directory, "*"), entry);
@@ -63,10 +63,12 @@ uint32_t DeleteOne(const std::string& path, const FileInfo& info, platform::Prog
 uint32_t CopyOneFile(const std::string& from, const std::string& to, const FileInfo& info,
                      platform::ProgressWindow& progress) {
     if (!platform::CopyFile(from, to, false)) {
+        const uint32_t error = platform::GetLastError();
         const uint32_t attributes = platform::GetFileAttributes(to);
-        if (platform::GetLastError() == platform::kErrorFileNotFound || attributes == platform::kInvalidAttributes ||
-            !(attributes & platform::kAttributeReadOnly))
-            return platform::GetLastError();
+        const bool readOnlyTarget =
+            attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly);
+        if (error != platform::kErrorAccessDenied || !readOnlyTarget)
+            return error;
         if (!platform::SetFileAttributes(to, attributes & ~platform::kAttributeReadOnly) ||
             !platform::CopyFile(from, to, false))
             return platform::GetLastError();
