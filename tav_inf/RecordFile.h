@@ -38,16 +38,16 @@ namespace tavinf {
 
 /// Codes of the layer; C_OPEN reports them without the sign in its error argument.
 enum RecordError : int {
-    kRecordSystemError = -1,    ///< a system call failed, or no memory
+    kRecordSystemError = -1, ///< a system call failed, or no memory
     kRecordUnknownUnit = -3,
-    kRecordBadSeries = -4,      ///< series outside 0..128
-    kRecordReadOnly = -5,       ///< write to a read-only unit, or a read-only open that needs a rewrite
-    kRecordNoRoom = -6,         ///< no free blocks; first block of a series out of range
+    kRecordBadSeries = -4, ///< series outside 0..128
+    kRecordReadOnly = -5,  ///< write to a read-only unit, or a read-only open that needs a rewrite
+    kRecordNoRoom = -6,    ///< no free blocks; first block of a series out of range
     kRecordBufferTooSmall = -11,
-    kRecordNotFound = -12,      ///< missing file opened read only
+    kRecordNotFound = -12, ///< missing file opened read only
     kRecordTooManyUnits = -14,
     kRecordAlreadyOpen = -15,
-    kRecordBadArgument = -16,   ///< bad argument or inconsistent header
+    kRecordBadArgument = -16, ///< bad argument or inconsistent header
     kRecordNotARecordFile = -17,
     kRecordRealSizeMismatch = -18,
     kRecordFlushFailed = -19,
@@ -66,8 +66,8 @@ inline constexpr long kShrinkSlack = 51200;
 /// Backup 2 copies the file to name + ".bak" before an update. Real-size rule 0..3 decides how the
 /// caller's real size meets the file's. Returns the unit number, or -1 with the positive code in `error`.
 int C_OPEN(const int& slot, const int& nameLength, const char* name, const int& mode, const int& backup,
-           const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize,
-           const int& reserved, const int& realSizeRule, int& error);
+           const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize, const int& reserved,
+           const int& realSizeRule, int& error);
 
 /// Length of a series in reals, or -3 / -4 / -6 / -100.
 int C_SERLEN(const int& unit, const int& series);

@@ -21,10 +21,9 @@ TAV_INF_EXPORT int COR_GetObjectVersion(const char* path);
 /// Kind, release times ten, dates, numbers, reals, texts and stamp of an object file's header.
 /// Returns 0, 12 when the header series is empty, -1 for a path or file that is no object file,
 /// or a code of the record file layer. The dates and the two reals are written only on success.
-TAV_INF_EXPORT int COR_GetObjectInfo(const char* path, int* kind, int* release, time_t* firstTime,
-                                     time_t* secondTime, time_t* thirdTime, int* number1, int* number2,
-                                     double twoReals[2], char name[71], char secondText[49], char thirdText[11],
-                                     char fourthText[33], char stamp[13]);
+TAV_INF_EXPORT int COR_GetObjectInfo(const char* path, int* kind, int* release, time_t* firstTime, time_t* secondTime,
+                                     time_t* thirdTime, int* number1, int* number2, double twoReals[2], char name[71],
+                                     char secondText[49], char thirdText[11], char fourthText[33], char stamp[13]);
 
 /// Writes the 12-byte stamp (the text's first 12 characters, zero-padded) into the header of one
 /// assistant file, or of every assistant file below a directory. 0 or the first failure's code.

@@ -11,10 +11,10 @@
 
 #include "platform/ScriptedUserInterface.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -23,13 +23,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point start)
-{
+double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double TimeShell(const std::string& command)
-{
+double TimeShell(const std::string& command) {
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "baseline failed: %s\n", command.c_str());
@@ -42,14 +40,13 @@ struct Timing {
 };
 
 /// One write (closing forces the data to disk) and one read of the whole series; false on a failure.
-bool TimeSeries(const std::string& path, std::vector<double>& data, Timing& best)
-{
+bool TimeSeries(const std::string& path, std::vector<double>& data, Timing& best) {
     const int slot = -1, length = int(path.size()), update = 1, readOnly = 2, backup = 0, buffers = 1,
               blockSize = 32760, realSize = 8, names = 0, reserved = 0, rule = 1, series = 0, count = int(data.size());
     int error = 0;
     auto start = Clock::now();
-    int unit = tavinf::C_OPEN(slot, length, path.data(), update, backup, buffers, blockSize, realSize, names,
-                              reserved, rule, error);
+    int unit = tavinf::C_OPEN(slot, length, path.data(), update, backup, buffers, blockSize, realSize, names, reserved,
+                              rule, error);
     if (unit < 0 || tavinf::C_WRITE(unit, series, data.data(), count) != count || tavinf::C_CLOSE(unit, 0) != 0)
         return false;
     best.write = std::min(best.write, Seconds(start));
@@ -65,8 +62,7 @@ bool TimeSeries(const std::string& path, std::vector<double>& data, Timing& best
     return data.back() == last;
 }
 
-bool SeriesWriteRead(const std::string& directory, size_t bytes)
-{
+bool SeriesWriteRead(const std::string& directory, size_t bytes) {
     std::vector<double> data(bytes / 8);
     std::iota(data.begin(), data.end(), 0.0);
     const std::string path = directory + "/series.rec";
@@ -79,24 +75,24 @@ bool SeriesWriteRead(const std::string& directory, size_t bytes)
         std::remove(path.c_str());
         if (!TimeSeries(path, data, ours))
             return false;
-        dd.write = std::min(dd.write, TimeShell("dd if=" + path + " of=" + ddFile + " bs=32760 conv=fsync status=none"));
+        dd.write =
+            std::min(dd.write, TimeShell("dd if=" + path + " of=" + ddFile + " bs=32760 conv=fsync status=none"));
         dd.read = std::min(dd.read, TimeShell("dd if=" + ddFile + " of=/dev/null bs=32760 status=none"));
         std::remove(ddFile.c_str());
     }
     std::remove(path.c_str());
 
     const double megabytes = double(bytes) / 1e6;
-    std::printf("series write  %8.1f MB/s   dd %8.1f MB/s   ratio %.2f\n", megabytes / ours.write,
-                megabytes / dd.write, dd.write / ours.write);
-    std::printf("series read   %8.1f MB/s   dd %8.1f MB/s   ratio %.2f\n", megabytes / ours.read,
-                megabytes / dd.read, dd.read / ours.read);
+    std::printf("series write  %8.1f MB/s   dd %8.1f MB/s   ratio %.2f\n", megabytes / ours.write, megabytes / dd.write,
+                dd.write / ours.write);
+    std::printf("series read   %8.1f MB/s   dd %8.1f MB/s   ratio %.2f\n", megabytes / ours.read, megabytes / dd.read,
+                dd.read / ours.read);
     std::printf("write+read    %8.3f s      dd %8.3f s      ratio %.2f (target >= 0.70)\n", ours.write + ours.read,
                 dd.write + dd.read, (dd.write + dd.read) / (ours.write + ours.read));
     return true;
 }
 
-bool ObjectInfoOverFiles(const std::string& directory, int files)
-{
+bool ObjectInfoOverFiles(const std::string& directory, int files) {
     testsupport::RecordFileSpec spec;
     spec.nameSize = 32;
     std::vector<double> header(147, 0.0);
@@ -127,15 +123,14 @@ bool ObjectInfoOverFiles(const std::string& directory, int files)
     }
     const double infoSeconds = Seconds(start);
     const double catSeconds = TimeShell(cat);
-    std::printf("object info   %d files of %zu bytes: %.3f s   cat %.3f s   time ratio %.2f (target <= 1.00)\n",
-                files, bytes.size(), infoSeconds, catSeconds, infoSeconds / catSeconds);
+    std::printf("object info   %d files of %zu bytes: %.3f s   cat %.3f s   time ratio %.2f (target <= 1.00)\n", files,
+                bytes.size(), infoSeconds, catSeconds, infoSeconds / catSeconds);
     return true;
 }
 
 } // namespace
 
-int main()
-{
+int main() {
     const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
     platform::ScriptedUserInterface ui; // a failure must not stop the run with a box
     platform::ScopedUserInterface scoped(ui);

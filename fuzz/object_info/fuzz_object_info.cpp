@@ -12,8 +12,7 @@
 
 namespace {
 
-const std::string& Directory()
-{
+const std::string& Directory() {
     static const std::string directory = [] {
         char pattern[] = "/tmp/fuzz_object_info.XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -28,8 +27,7 @@ const char* const kNames[] = {"drawing.ndw", "plan.npl", "helper.nas", "tb123456
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     static platform::ScriptedUserInterface ui;

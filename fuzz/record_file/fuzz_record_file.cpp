@@ -14,8 +14,7 @@
 
 namespace {
 
-const std::string& Directory()
-{
+const std::string& Directory() {
     static const std::string directory = [] {
         char pattern[] = "/tmp/fuzz_record_file.XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -28,8 +27,7 @@ const std::string& Directory()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     static platform::ScriptedUserInterface ui;

@@ -17,8 +17,7 @@ constexpr uint8_t kWindows[] = {0xFC, 0xE4, 0xC4, 0xF6, 0xD6, 0xDC, 0xDF};
 constexpr unsigned kLanguageGerman = 0x07;
 constexpr unsigned kPrimaryLanguageMask = 0x3FF;
 
-void Translate(uint8_t* text, size_t size, const uint8_t* from, const uint8_t* to)
-{
+void Translate(uint8_t* text, size_t size, const uint8_t* from, const uint8_t* to) {
     for (size_t i = 0; i < size; ++i)
         for (size_t k = 0; k < sizeof kDos; ++k)
             if (text[i] == from[k]) {
@@ -27,8 +26,7 @@ void Translate(uint8_t* text, size_t size, const uint8_t* from, const uint8_t* t
             }
 }
 
-bool LocaleIsGerman()
-{
+bool LocaleIsGerman() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
         if (value && *value)
@@ -37,8 +35,7 @@ bool LocaleIsGerman()
     return false;
 }
 
-bool KeyboardLayoutIsGerman()
-{
+bool KeyboardLayoutIsGerman() {
     const std::optional<std::string> layout =
         platform::SettingsStore::instance().getString(platform::Hive::User, "Keyboard Layout\\Preload", "1");
     if (!layout || layout->empty())
@@ -53,23 +50,19 @@ std::atomic<int> g_decision{kUndecided};
 
 } // namespace
 
-void DosToWindows(uint8_t* text, size_t size)
-{
+void DosToWindows(uint8_t* text, size_t size) {
     Translate(text, size, kDos, kWindows);
 }
 
-void WindowsToDos(uint8_t* text, size_t size)
-{
+void WindowsToDos(uint8_t* text, size_t size) {
     Translate(text, size, kWindows, kDos);
 }
 
-bool IsGermanUser()
-{
+bool IsGermanUser() {
     return LocaleIsGerman() || KeyboardLayoutIsGerman();
 }
 
-bool ConvertOldTexts()
-{
+bool ConvertOldTexts() {
     int decision = g_decision.load();
     if (decision == kUndecided) {
         decision = IsGermanUser() ? kYes : kNo;
@@ -78,8 +71,7 @@ bool ConvertOldTexts()
     return decision == kYes;
 }
 
-void ForgetOldTextDecision()
-{
+void ForgetOldTextDecision() {
     g_decision.store(kUndecided);
 }
 

@@ -16,16 +16,14 @@ namespace {
 
 constexpr uint32_t kBlocksPerChunk = 32;
 
-int SystemFailure(int& systemErrno)
-{
+int SystemFailure(int& systemErrno) {
     systemErrno = ErrnoForLastError(platform::GetLastError());
     return kRecordSystemError;
 }
 
 } // namespace
 
-int ConvertByteOrder(Unit& unit, bool keepBackup, int& systemErrno)
-{
+int ConvertByteOrder(Unit& unit, bool keepBackup, int& systemErrno) {
     const std::string backup = unit.fullName + ".bak";
     if (CopyUnitFile(unit, backup, systemErrno) != 0)
         return kRecordSystemError;
@@ -57,8 +55,7 @@ int ConvertByteOrder(Unit& unit, bool keepBackup, int& systemErrno)
     return 0;
 }
 
-int RewriteInCallerRealSize(Unit& unit, int& systemErrno)
-{
+int RewriteInCallerRealSize(Unit& unit, int& systemErrno) {
     const std::string backupName = unit.fullName + ".bak";
     if (CopyUnitFile(unit, backupName, systemErrno) != 0)
         return kRecordSystemError;

@@ -23,14 +23,13 @@ constexpr Piece kCurrent[] = {{0, 1176, 0}};
 constexpr Piece k139[] = {{0, 488, 0}, {488, 624, 552}};
 constexpr Piece k137[] = {{0, 484, 4}, {484, 608, 552}};
 constexpr Piece k80[] = {{0, 484, 4}, {484, 152, 552}};
-constexpr Piece k60[] = {{0, 70, 4},   {70, 48, 75},   {120, 16, 126}, {136, 32, 144},
+constexpr Piece k60[] = {{0, 70, 4},    {70, 48, 75},    {120, 16, 126}, {136, 32, 144},
                          {168, 4, 176}, {176, 104, 184}, {288, 192, 296}};
-constexpr Piece k44[] = {{0, 70, 4},   {70, 48, 75},   {120, 16, 126}, {136, 32, 144},
+constexpr Piece k44[] = {{0, 70, 4},    {70, 48, 75},    {120, 16, 126}, {136, 32, 144},
                          {168, 4, 176}, {176, 104, 184}, {288, 64, 296}};
 constexpr Piece k36[] = {{0, 70, 4}, {70, 48, 75}, {120, 16, 126}, {136, 32, 144}, {168, 4, 176}, {176, 104, 184}};
 
-std::span<const Piece> PiecesOf(int reals)
-{
+std::span<const Piece> PiecesOf(int reals) {
     switch (reals) {
     case 147:
         return kCurrent;
@@ -51,8 +50,7 @@ std::span<const Piece> PiecesOf(int reals)
     }
 }
 
-DrawingRecord StartingRecord()
-{
+DrawingRecord StartingRecord() {
     DrawingRecord record{};
     for (int at : {152, 156, 176})
         StoreLittle<int32_t>(record.data() + at, -9999);
@@ -64,21 +62,18 @@ DrawingRecord StartingRecord()
 
 } // namespace
 
-bool IsDrawingLayout(int reals)
-{
+bool IsDrawingLayout(int reals) {
     return !PiecesOf(reals).empty();
 }
 
-DrawingRecord DrawingFromSeries(const uint8_t* series, int reals)
-{
+DrawingRecord DrawingFromSeries(const uint8_t* series, int reals) {
     DrawingRecord record = StartingRecord();
     for (const Piece& piece : PiecesOf(reals))
         std::memcpy(record.data() + piece.recordFrom, series + piece.seriesFrom, piece.size);
     return record;
 }
 
-int DrawingLayoutForRelease(long releaseTimesTen)
-{
+int DrawingLayoutForRelease(long releaseTimesTen) {
     if (releaseTimesTen >= 210)
         return 147;
     if (releaseTimesTen >= 203)
@@ -92,8 +87,7 @@ int DrawingLayoutForRelease(long releaseTimesTen)
     return 36;
 }
 
-std::vector<uint8_t> SeriesFromDrawing(const DrawingRecord& record, int reals, const std::vector<uint8_t>& original)
-{
+std::vector<uint8_t> SeriesFromDrawing(const DrawingRecord& record, int reals, const std::vector<uint8_t>& original) {
     std::vector<uint8_t> series(size_t(reals) * 8, 0);
     if (original.size() == series.size())
         series = original;
@@ -102,13 +96,11 @@ std::vector<uint8_t> SeriesFromDrawing(const DrawingRecord& record, int reals, c
     return series;
 }
 
-bool DrawingTextsAreDos(int reals, double release)
-{
+bool DrawingTextsAreDos(int reals, double release) {
     return (reals == 60 || reals == 44 || reals == 36) && release < 18.0;
 }
 
-std::array<uint8_t, 4> LegacyTextBytes(uint64_t pattern)
-{
+std::array<uint8_t, 4> LegacyTextBytes(uint64_t pattern) {
     const uint32_t narrowed = NarrowReal(pattern);
     return {uint8_t(narrowed), uint8_t(narrowed >> 8), uint8_t(narrowed >> 16), uint8_t(narrowed >> 24)};
 }

@@ -7,8 +7,7 @@
 
 namespace tavinf {
 
-template <typename T> T ByteSwap(T value)
-{
+template <typename T> T ByteSwap(T value) {
     if constexpr (sizeof(T) == 2)
         return static_cast<T>(__builtin_bswap16(static_cast<uint16_t>(value)));
     else if constexpr (sizeof(T) == 4)
@@ -17,8 +16,7 @@ template <typename T> T ByteSwap(T value)
         return static_cast<T>(__builtin_bswap64(static_cast<uint64_t>(value)));
 }
 
-template <typename T> T LoadLittle(const void* bytes)
-{
+template <typename T> T LoadLittle(const void* bytes) {
     T value;
     std::memcpy(&value, bytes, sizeof value);
     if constexpr (std::endian::native == std::endian::big)
@@ -26,20 +24,17 @@ template <typename T> T LoadLittle(const void* bytes)
     return value;
 }
 
-template <typename T> void StoreLittle(void* bytes, T value)
-{
+template <typename T> void StoreLittle(void* bytes, T value) {
     if constexpr (std::endian::native == std::endian::big)
         value = ByteSwap(value);
     std::memcpy(bytes, &value, sizeof value);
 }
 
-inline double LoadLittleReal(const void* bytes)
-{
+inline double LoadLittleReal(const void* bytes) {
     return std::bit_cast<double>(LoadLittle<uint64_t>(bytes));
 }
 
-inline void StoreLittleReal(void* bytes, double value)
-{
+inline void StoreLittleReal(void* bytes, double value) {
     StoreLittle<uint64_t>(bytes, std::bit_cast<uint64_t>(value));
 }
 

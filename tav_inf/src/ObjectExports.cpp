@@ -13,8 +13,7 @@ namespace tavinf {
 namespace {
 
 /// A YYYYMMDD real as local midnight without daylight saving; 0 stays 0.
-time_t DateToTime(double date)
-{
+time_t DateToTime(double date) {
     if (!std::isfinite(date) || date >= double(INT_MAX) || date <= double(INT_MIN))
         return time_t(-1);
     const long number = long(date);
@@ -28,16 +27,14 @@ time_t DateToTime(double date)
     return std::mktime(&calendar);
 }
 
-void CopyText(char* target, const std::string& text, size_t size)
-{
+void CopyText(char* target, const std::string& text, size_t size) {
     std::memset(target, 0, size + 1);
     std::memcpy(target, text.data(), std::min(size, text.size()));
 }
 
 int ObjectInfo(const char* path, int* kind, int* release, time_t* firstTime, time_t* secondTime, time_t* thirdTime,
-               int* number1, int* number2, double twoReals[2], char name[71], char secondText[49],
-               char thirdText[11], char fourthText[33], char stamp[13])
-{
+               int* number1, int* number2, double twoReals[2], char name[71], char secondText[49], char thirdText[11],
+               char fourthText[33], char stamp[13]) {
     if (!kind || !release || !firstTime || !secondTime || !thirdTime || !number1 || !number2 || !twoReals || !name ||
         !secondText || !thirdText || !fourthText || !stamp)
         return -1;
@@ -76,8 +73,7 @@ int ObjectInfo(const char* path, int* kind, int* release, time_t* firstTime, tim
 
 } // namespace tavinf
 
-extern "C" TAV_INF_EXPORT int COR_GetObjectVersion(const char* path)
-{
+extern "C" TAV_INF_EXPORT int COR_GetObjectVersion(const char* path) {
     try {
         const std::optional<tavinf::ObjectPath> object = tavinf::ClassifyObjectPath(path);
         tavinf::HeaderFacts facts;
@@ -93,8 +89,7 @@ extern "C" TAV_INF_EXPORT int COR_GetObjectVersion(const char* path)
 extern "C" TAV_INF_EXPORT int COR_GetObjectInfo(const char* path, int* kind, int* release, time_t* firstTime,
                                                 time_t* secondTime, time_t* thirdTime, int* number1, int* number2,
                                                 double twoReals[2], char name[71], char secondText[49],
-                                                char thirdText[11], char fourthText[33], char stamp[13])
-{
+                                                char thirdText[11], char fourthText[33], char stamp[13]) {
     try {
         return tavinf::ObjectInfo(path, kind, release, firstTime, secondTime, thirdTime, number1, number2, twoReals,
                                   name, secondText, thirdText, fourthText, stamp);

@@ -1,9 +1,9 @@
 // Reading the header series of object files in all their layouts.
 #include "ObjectFile.h"
 
-#include "tav_inf/DosText.h"
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
+#include "tav_inf/DosText.h"
 
 #include "tav_inf/RecordFile.h"
 
@@ -22,13 +22,11 @@ constexpr int kRuleEqualSizes = 1;
 constexpr int kEmptyHeader = 12;
 constexpr double kOldTextRelease = 18.0;
 
-std::string Text(const uint8_t* bytes, int size)
-{
+std::string Text(const uint8_t* bytes, int size) {
     return std::string(reinterpret_cast<const char*>(bytes), size_t(size));
 }
 
-void FactsFromDrawing(DrawingRecord& record, int reals, HeaderFacts& facts)
-{
+void FactsFromDrawing(DrawingRecord& record, int reals, HeaderFacts& facts) {
     using namespace drawing;
     facts.release = LoadLittleReal(record.data() + kRelease);
     if (DrawingTextsAreDos(reals, facts.release) && ConvertOldTexts()) {
@@ -45,8 +43,7 @@ void FactsFromDrawing(DrawingRecord& record, int reals, HeaderFacts& facts)
                   Text(record.data() + kStamp3, 4) + Text(record.data() + kStamp4, 4);
 }
 
-void FactsFromPlan(std::vector<uint8_t>& header, HeaderFacts& facts)
-{
+void FactsFromPlan(std::vector<uint8_t>& header, HeaderFacts& facts) {
     using namespace plan;
     uint8_t* bytes = header.data();
     facts.release = LoadLittleReal(bytes + kRelease);
@@ -63,13 +60,11 @@ void FactsFromPlan(std::vector<uint8_t>& header, HeaderFacts& facts)
     facts.fourthText = Text(bytes + kFourthText, kFourthTextSize);
 }
 
-double CenturyDate(double date)
-{
+double CenturyDate(double date) {
     return date > 0.1 && date < 19000000.0 ? date + 19000000.0 : date;
 }
 
-void FactsFromLegacy(const std::vector<uint8_t>& header, HeaderFacts& facts)
-{
+void FactsFromLegacy(const std::vector<uint8_t>& header, HeaderFacts& facts) {
     auto real = [&](int index) { return LoadLittleReal(header.data() + index * 8); };
     facts.release = real(30);
     facts.firstDate = CenturyDate(real(31));
@@ -92,8 +87,7 @@ void FactsFromLegacy(const std::vector<uint8_t>& header, HeaderFacts& facts)
 
 } // namespace
 
-int OpenObjectFile(const ObjectPath& object, int mode, int& error)
-{
+int OpenObjectFile(const ObjectPath& object, int mode, int& error) {
     // Slot 1 is process-wide: setting it and opening in it must not interleave between threads.
     static std::mutex slotLock;
     std::lock_guard guard(slotLock);
@@ -104,12 +98,11 @@ int OpenObjectFile(const ObjectPath& object, int mode, int& error)
     const int slot = 1;
     const int nameLength = int(object.fileName.size());
     const int backup = 0, bufferCount = 1, reserved = 0;
-    return C_OPEN(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize,
-                  kNameSize, reserved, kRuleEqualSizes, error);
+    return C_OPEN(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize, kNameSize,
+                  reserved, kRuleEqualSizes, error);
 }
 
-int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals)
-{
+int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals) {
     const int series = 0;
     reals = C_SERLEN(unit, series);
     if (reals < 0)
@@ -121,8 +114,7 @@ int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals)
     return read < 0 ? read : 0;
 }
 
-int ReadHeaderFacts(const ObjectPath& object, HeaderFacts& facts)
-{
+int ReadHeaderFacts(const ObjectPath& object, HeaderFacts& facts) {
     int error = 0;
     const int unit = OpenObjectFile(object, 2, error);
     if (unit < 0)
@@ -146,8 +138,7 @@ int ReadHeaderFacts(const ObjectPath& object, HeaderFacts& facts)
     return result;
 }
 
-bool ReleaseTimesTen(double release, long& result)
-{
+bool ReleaseTimesTen(double release, long& result) {
     const double scaled = std::round(release * 10.0);
     if (!std::isfinite(scaled) || scaled < double(INT_MIN) || scaled > double(INT_MAX))
         return false;

@@ -14,13 +14,11 @@ namespace tavinf {
 
 namespace {
 
-bool IsAbsolute(std::string_view path)
-{
+bool IsAbsolute(std::string_view path) {
     return path.starts_with('/') || path.starts_with("\\\\");
 }
 
-bool IsNumberedName(std::string_view stem, char letter)
-{
+bool IsNumberedName(std::string_view stem, char letter) {
     if (stem.size() != 8 || platform::LowerCp1252(uint8_t(stem[0])) != letter ||
         platform::LowerCp1252(uint8_t(stem[1])) != 'b')
         return false;
@@ -32,16 +30,15 @@ bool IsNumberedName(std::string_view stem, char letter)
 
 } // namespace
 
-std::optional<std::string> MakeAbsolute(std::string_view path)
-{
-    std::string absolute = IsAbsolute(path) ? std::string(path) : platform::JoinPath(platform::WorkingDirectory(), path);
+std::optional<std::string> MakeAbsolute(std::string_view path) {
+    std::string absolute =
+        IsAbsolute(path) ? std::string(path) : platform::JoinPath(platform::WorkingDirectory(), path);
     if (absolute.size() > kMaxObjectPath)
         return std::nullopt;
     return absolute;
 }
 
-int KindOfFileName(std::string_view fileName)
-{
+int KindOfFileName(std::string_view fileName) {
     const size_t dot = fileName.find_last_of('.');
     if (dot == std::string_view::npos)
         return -1;
@@ -62,8 +59,7 @@ int KindOfFileName(std::string_view fileName)
     return -1;
 }
 
-std::optional<ObjectPath> ClassifyObjectPath(const char* path)
-{
+std::optional<ObjectPath> ClassifyObjectPath(const char* path) {
     if (!path || !*path || !platform::FileExists(path))
         return std::nullopt;
     const std::optional<std::string> absolute = MakeAbsolute(path);
@@ -84,8 +80,7 @@ std::optional<ObjectPath> ClassifyObjectPath(const char* path)
     return object;
 }
 
-bool IsDrawingFamily(int kind)
-{
+bool IsDrawingFamily(int kind) {
     return kind == kKindDrawing || kind == kKindNumberedDrawing || kind == kKindAssistant;
 }
 

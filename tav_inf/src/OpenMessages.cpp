@@ -17,13 +17,12 @@ namespace {
 
 constexpr int kInUseText = 800;
 constexpr int kErrorCaption = 1010;
-constexpr int kCodeNoSystemError = 800;  // -200
+constexpr int kCodeNoSystemError = 800;    // -200
 constexpr int kCodeNotFoundReadOnly = 988; // -12
 constexpr int kErrnoAccessShown = 54;
 
 /// The system's text for a last error, at most `limit` characters; empty when it has none.
-std::string SystemMessage(uint32_t error, size_t limit)
-{
+std::string SystemMessage(uint32_t error, size_t limit) {
     if (error == 0)
         return {};
     std::string text = platform::ErrorText(error);
@@ -34,21 +33,18 @@ std::string SystemMessage(uint32_t error, size_t limit)
     return text;
 }
 
-std::string ErrnoText(int number)
-{
+std::string ErrnoText(int number) {
     const char* text = strerrordesc_np(number);
     return text ? text : "<unknown error>";
 }
 
 } // namespace
 
-std::string ErrorCodeText(int number)
-{
+std::string ErrorCodeText(int number) {
     return "Intern Error " + std::to_string(number) + " in Modul 0.";
 }
 
-bool ShowInUsePrompt(std::string_view fullName)
-{
+bool ShowInUsePrompt(std::string_view fullName) {
     const char* caption = NSYST_GetResInternalName();
     if (!caption)
         caption = NSYST_GetResPrgName();
@@ -62,8 +58,7 @@ bool ShowInUsePrompt(std::string_view fullName)
     return platform::userInterface().messageBox(request) == platform::Answer::Retry;
 }
 
-int ShowAccessBox(std::string_view slotDirectory, std::string_view fileName)
-{
+int ShowAccessBox(std::string_view slotDirectory, std::string_view fileName) {
     if (platform::DirectoryExists(slotDirectory))
         return -1;
     const uint32_t savedLastError = platform::GetLastError();
@@ -82,8 +77,7 @@ int ShowAccessBox(std::string_view slotDirectory, std::string_view fileName)
     return 0;
 }
 
-int ShowErrorBox(const char* fileName)
-{
+int ShowErrorBox(const char* fileName) {
     const int savedErrno = errno;
     const uint32_t savedLastError = platform::GetLastError();
     if (savedErrno == 0)

@@ -22,16 +22,14 @@ struct Slots {
     std::string callerDirectory;
 };
 
-Slots& TheSlots()
-{
+Slots& TheSlots() {
     static Slots slots;
     return slots;
 }
 
 } // namespace
 
-std::string WithTrailingSeparator(std::string directory)
-{
+std::string WithTrailingSeparator(std::string directory) {
     if (directory.empty() || directory.back() == '\\' || directory.back() == '/')
         return directory;
     const bool slashes = directory.find('\\') == std::string::npos && directory.find('/') != std::string::npos;
@@ -39,8 +37,7 @@ std::string WithTrailingSeparator(std::string directory)
     return directory;
 }
 
-bool SetPathSlot(int slot, std::string_view directory)
-{
+bool SetPathSlot(int slot, std::string_view directory) {
     std::string withSeparator = WithTrailingSeparator(std::string(directory));
     if (slot != 1 || withSeparator.size() > size_t(kMaxSlotDirectory))
         return false;
@@ -50,8 +47,7 @@ bool SetPathSlot(int slot, std::string_view directory)
     return true;
 }
 
-std::string PathSlotDirectory(int slot)
-{
+std::string PathSlotDirectory(int slot) {
     Slots& slots = TheSlots();
     std::lock_guard guard(slots.lock);
     if (slot == 0) {
@@ -68,8 +64,7 @@ std::string PathSlotDirectory(int slot)
     return {};
 }
 
-std::optional<std::string> JoinSlot(int slot, std::string_view name)
-{
+std::optional<std::string> JoinSlot(int slot, std::string_view name) {
     if (slot < -1 || slot > kHighestSlot)
         return std::nullopt;
     if (slot == -1)
@@ -82,8 +77,7 @@ std::optional<std::string> JoinSlot(int slot, std::string_view name)
     return directory + std::string(name);
 }
 
-std::string SlotDirectoryOf(int slot, std::string_view name)
-{
+std::string SlotDirectoryOf(int slot, std::string_view name) {
     if (slot != -1)
         return PathSlotDirectory(slot);
     const size_t cut = name.find_last_of("\\/");

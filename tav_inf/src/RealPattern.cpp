@@ -3,8 +3,7 @@
 
 namespace tavinf {
 
-uint64_t WidenReal(uint32_t pattern)
-{
+uint64_t WidenReal(uint32_t pattern) {
     if (pattern == 0)
         return 0;
     const uint64_t sign = pattern >> 31;
@@ -16,8 +15,7 @@ uint64_t WidenReal(uint32_t pattern)
     return (high << 32) | low;
 }
 
-uint32_t NarrowReal(uint64_t pattern)
-{
+uint32_t NarrowReal(uint64_t pattern) {
     const uint32_t high = static_cast<uint32_t>(pattern >> 32);
     const uint32_t low = static_cast<uint32_t>(pattern);
     const uint32_t signAndTop = high & 0xC0000000u;

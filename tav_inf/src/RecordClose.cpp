@@ -7,20 +7,20 @@
 
 #include "platform/FileSystem.h"
 
+#include <new>
+
 namespace tavinf {
 
 namespace {
 
 constexpr int kDeleteAfterClose = 1;
 
-int CloseAndDelete(Unit& unit)
-{
+int CloseAndDelete(Unit& unit) {
     CloseUnitFile(unit);
     return platform::DeleteFile(unit.fullName) ? 0 : kRecordSystemError;
 }
 
-int FlushAndClose(Unit& unit)
-{
+int FlushAndClose(Unit& unit) {
     if (unit.buffer.series < 0 && (StoredStatusEntries(unit) == 0 || StoredChainEntries(unit) == 0))
         return CloseAndDelete(unit);
     int result = WriteTablesAndHeader(unit);
@@ -37,18 +37,22 @@ int FlushAndClose(Unit& unit)
 
 } // namespace
 
-int C_CLOSE(const int& unitNumber, const int& disposition)
-{
+int C_CLOSE(const int& unitNumber, const int& disposition) {
     Unit* unit = FindUnit(unitNumber);
     if (!unit)
         return kRecordUnknownUnit;
     int result = 0;
-    if (unit->openMode() == kModeReadOnly)
+    try {
+        if (unit->openMode() == kModeReadOnly)
+            CloseUnitFile(*unit);
+        else if (disposition == kDeleteAfterClose)
+            result = CloseAndDelete(*unit);
+        else
+            result = FlushAndClose(*unit);
+    } catch (const std::bad_alloc&) {
         CloseUnitFile(*unit);
-    else if (disposition == kDeleteAfterClose)
-        result = CloseAndDelete(*unit);
-    else
-        result = FlushAndClose(*unit);
+        result = kRecordSystemError;
+    }
     UnlinkUnit(unit);
     return result;
 }

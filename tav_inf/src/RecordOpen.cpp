@@ -4,10 +4,10 @@
 
 #include "FileRewrite.h"
 #include "LittleEndian.h"
-#include "tav_inf/OpenMessages.h"
 #include "PathSlots.h"
 #include "UnitIo.h"
 #include "UnitList.h"
+#include "tav_inf/OpenMessages.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -37,14 +37,12 @@ constexpr int kBackupWanted = 2;
 constexpr uint8_t kForeignByteOrder = 0x80;
 constexpr int kMaxStatusTableSize = 258;
 
-bool IsUpdate(const OpenRequest& request)
-{
+bool IsUpdate(const OpenRequest& request) {
     return request.mode == kModeUpdate;
 }
 
 /// Starts a new file's header and tables in the unit.
-void StartNewFile(Unit& unit, const OpenRequest& request)
-{
+void StartNewFile(Unit& unit, const OpenRequest& request) {
     unit.header = RecordHeader();
     unit.header.version = uint16_t(VersionForBlockSize(request.blockSize));
     unit.header.blockSize = uint16_t(request.blockSize);
@@ -57,18 +55,15 @@ void StartNewFile(Unit& unit, const OpenRequest& request)
         unit.mode |= kModeMixed;
 }
 
-int CheckHeader(const RecordHeader& header)
-{
+int CheckHeader(const RecordHeader& header) {
     if (header.version > 2 || header.statusTableSize > kMaxStatusTableSize || header.statusTableSize % 2 ||
         header.chainTableSize % 2 || header.chainTableSize > 2 * VersionFacts(header.version).chainEntries ||
-        !BlockSizeFitsVersion(header.version, header.blockSize) ||
-        (header.realSize != 4 && header.realSize != 8))
+        !BlockSizeFitsVersion(header.version, header.blockSize) || (header.realSize != 4 && header.realSize != 8))
         return kRecordBadArgument;
     return 0;
 }
 
-int ReadTables(Unit& unit, bool withNames, int& systemErrno)
-{
+int ReadTables(Unit& unit, bool withNames, int& systemErrno) {
     const RecordHeader& header = unit.header;
     const uint32_t statusEntries = header.statusTableSize / 2;
     const uint32_t chainEntries = header.chainTableSize / 2;
@@ -96,8 +91,7 @@ int ReadTables(Unit& unit, bool withNames, int& systemErrno)
     return 0;
 }
 
-int ApplyRealSizeRule(Unit& unit, const OpenRequest& request, int& systemErrno)
-{
+int ApplyRealSizeRule(Unit& unit, const OpenRequest& request, int& systemErrno) {
     const bool differ = request.realSize != unit.header.realSize;
     switch (request.realSizeRule) {
     case 0:
@@ -127,8 +121,7 @@ int ApplyRealSizeRule(Unit& unit, const OpenRequest& request, int& systemErrno)
     return 0;
 }
 
-int OpenExistingFile(Unit& unit, const OpenRequest& request, int& systemErrno)
-{
+int OpenExistingFile(Unit& unit, const OpenRequest& request, int& systemErrno) {
     uint8_t bytes[kHeaderSize];
     const int64_t got = unit.file.readAt(bytes, kHeaderSize, 0);
     if (got != kHeaderSize) {
@@ -163,8 +156,7 @@ int OpenExistingFile(Unit& unit, const OpenRequest& request, int& systemErrno)
 }
 
 /// Steps 3 onward; returns the unit number or a negative code.
-int OpenUnit(const OpenRequest& request, int& systemErrno)
-{
+int OpenUnit(const OpenRequest& request, int& systemErrno) {
     if (request.blockSize < 1 || request.blockSize > kMaxBlockSize || request.bufferCount != 1 ||
         request.blockSize % 8 != 0 || (request.realSize != 4 && request.realSize != 8) || request.realSizeRule < 0 ||
         request.realSizeRule > 3 || (request.mode != kModeUpdate && request.mode != kModeReadOnly) ||
@@ -222,11 +214,10 @@ int OpenUnit(const OpenRequest& request, int& systemErrno)
 
 /// Shows a failed open to the user: errno 2 and 13 (and the foreign codes 228, 229, 241, 242)
 /// through the access box, every other value through the error box.
-void ReportOpenFailure(const OpenRequest& request)
-{
+void ReportOpenFailure(const OpenRequest& request) {
     const int code = errno;
-    const bool accessProblem = code == ENOENT || code == EACCES || code == 228 || code == 229 || code == 241 ||
-                               code == 242;
+    const bool accessProblem =
+        code == ENOENT || code == EACCES || code == 228 || code == 229 || code == 241 || code == 242;
     const std::string& shownName = request.fullName.empty() ? request.name : request.fullName;
     if (accessProblem) {
         const std::string directory = SlotDirectoryOf(request.slot, request.fullName);
@@ -241,9 +232,8 @@ void ReportOpenFailure(const OpenRequest& request)
 } // namespace
 
 int C_OPEN(const int& slot, const int& nameLength, const char* name, const int& mode, const int& backup,
-           const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize,
-           const int& reserved, const int& realSizeRule, int& error)
-{
+           const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize, const int& reserved,
+           const int& realSizeRule, int& error) {
     (void)reserved;
     error = 0;
     errno = 0;

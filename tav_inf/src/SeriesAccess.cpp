@@ -15,13 +15,11 @@ namespace tavinf {
 namespace {
 
 /// Plain units on a little-endian host move bytes straight between the caller and the file.
-bool NeedsRealCopy(const Unit& unit)
-{
+bool NeedsRealCopy(const Unit& unit) {
     return unit.mixed() || std::endian::native != std::endian::little;
 }
 
-int ReadRuns(Unit& unit, const std::vector<BlockRun>& runs, uint8_t* out)
-{
+int ReadRuns(Unit& unit, const std::vector<BlockRun>& runs, uint8_t* out) {
     for (const BlockRun& run : runs) {
         if (unit.file.readAt(out, run.bytes, unit.blockOffset(run.first)) != int64_t(run.bytes))
             return kRecordSystemError;
@@ -30,8 +28,7 @@ int ReadRuns(Unit& unit, const std::vector<BlockRun>& runs, uint8_t* out)
     return 0;
 }
 
-int ReadSeries(Unit& unit, int series, void* buffer, int wanted)
-{
+int ReadSeries(Unit& unit, int series, void* buffer, int wanted) {
     const bool heldBefore = unit.buffer.series == series;
     if (FlushWriteBuffer(unit) != 0 && heldBefore)
         return kRecordFlushFailed;
@@ -63,8 +60,7 @@ int ReadSeries(Unit& unit, int series, void* buffer, int wanted)
 }
 
 /// The room a write to `series` can still get, in bytes.
-uint64_t RoomFor(const Unit& unit, int series)
-{
+uint64_t RoomFor(const Unit& unit, int series) {
     const uint64_t blockSize = unit.blockSize();
     if (unit.buffer.series == series)
         return (blockSize - unit.buffer.fill) + uint64_t(unit.freeBlocks) * blockSize;
@@ -77,8 +73,7 @@ uint64_t RoomFor(const Unit& unit, int series)
     return (unit.freeBlocks + oldBlocks) * blockSize;
 }
 
-int WriteSeries(Unit& unit, int series, const void* data, int count)
-{
+int WriteSeries(Unit& unit, int series, const void* data, int count) {
     if (count <= 0)
         return kRecordBadArgument;
     if (unit.openMode() != kModeUpdate)
@@ -115,19 +110,21 @@ int WriteSeries(Unit& unit, int series, const void* data, int count)
 
 } // namespace
 
-int C_SERLEN(const int& unitNumber, const int& series)
-{
+int C_SERLEN(const int& unitNumber, const int& series) {
     Unit* unit = FindUnit(unitNumber);
     if (!unit)
         return kRecordUnknownUnit;
     if (series < 0 || series > kMaxSeries)
         return kRecordBadSeries;
-    const int64_t bytes = SeriesBytes(*unit, series);
-    return bytes < 0 ? int(bytes) : int(bytes / unit->header.realSize);
+    try {
+        const int64_t bytes = SeriesBytes(*unit, series);
+        return bytes < 0 ? int(bytes) : int(bytes / unit->header.realSize);
+    } catch (const std::bad_alloc&) {
+        return kRecordSystemError;
+    }
 }
 
-int C_READ(const int& unitNumber, const int& series, void* buffer, const int& wanted)
-{
+int C_READ(const int& unitNumber, const int& series, void* buffer, const int& wanted) {
     Unit* unit = FindUnit(unitNumber);
     if (!unit)
         return kRecordUnknownUnit;
@@ -140,8 +137,7 @@ int C_READ(const int& unitNumber, const int& series, void* buffer, const int& wa
     }
 }
 
-int C_WRITE(const int& unitNumber, const int& series, const void* data, const int& count)
-{
+int C_WRITE(const int& unitNumber, const int& series, const void* data, const int& count) {
     Unit* unit = FindUnit(unitNumber);
     if (!unit)
         return kRecordUnknownUnit;

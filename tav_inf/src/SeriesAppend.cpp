@@ -13,24 +13,21 @@ namespace tavinf {
 
 namespace {
 
-void EmptyBuffer(WriteBuffer& buffer)
-{
+void EmptyBuffer(WriteBuffer& buffer) {
     buffer.series = -1;
     buffer.block = 0;
     buffer.fill = 0;
     buffer.seriesBytes = 0;
 }
 
-void ReleaseRun(Unit& unit, uint32_t first, uint32_t count)
-{
+void ReleaseRun(Unit& unit, uint32_t first, uint32_t count) {
     std::fill(unit.chain.begin() + first, unit.chain.begin() + first + count, uint16_t(0));
     unit.freeBlocks += count;
 }
 
 } // namespace
 
-int FlushWriteBuffer(Unit& unit)
-{
+int FlushWriteBuffer(Unit& unit) {
     WriteBuffer& buffer = unit.buffer;
     if (buffer.series < 0)
         return 0;
@@ -41,8 +38,7 @@ int FlushWriteBuffer(Unit& unit)
     return 0;
 }
 
-int AppendSeriesBytes(Unit& unit, int series, const uint8_t* data, uint64_t size)
-{
+int AppendSeriesBytes(Unit& unit, int series, const uint8_t* data, uint64_t size) {
     const uint32_t blockSize = unit.blockSize();
     WriteBuffer& buffer = unit.buffer;
     uint32_t previous = 0;

@@ -9,8 +9,7 @@
 
 namespace tavinf {
 
-int ForEachSeriesBlock(Unit& unit, int series, const std::function<int(const uint8_t*, uint32_t)>& sink)
-{
+int ForEachSeriesBlock(Unit& unit, int series, const std::function<int(const uint8_t*, uint32_t)>& sink) {
     std::vector<BlockRun> runs;
     uint64_t total = 0;
     if (const int result = CollectRuns(unit, series, runs, total); result != 0)

@@ -10,16 +10,14 @@ namespace tavinf {
 
 namespace {
 
-int Damaged()
-{
+int Damaged() {
     platform::SetLastError(13);
     return kRecordDamagedChain;
 }
 
 } // namespace
 
-int CollectRuns(const Unit& unit, int series, std::vector<BlockRun>& runs, uint64_t& bytes)
-{
+int CollectRuns(const Unit& unit, int series, std::vector<BlockRun>& runs, uint64_t& bytes) {
     runs.clear();
     bytes = 0;
     uint32_t block = unit.status[series];
@@ -61,16 +59,14 @@ int CollectRuns(const Unit& unit, int series, std::vector<BlockRun>& runs, uint6
     return Damaged();
 }
 
-int64_t SeriesBytes(const Unit& unit, int series)
-{
+int64_t SeriesBytes(const Unit& unit, int series) {
     std::vector<BlockRun> runs;
     uint64_t bytes = 0;
     const int result = CollectRuns(unit, series, runs, bytes);
     return result < 0 ? result : int64_t(bytes);
 }
 
-void FreeSeriesChain(Unit& unit, int series)
-{
+void FreeSeriesChain(Unit& unit, int series) {
     uint32_t block = unit.status[series];
     unit.status[series] = 0;
     const uint32_t entries = uint32_t(unit.chain.size());
@@ -86,8 +82,7 @@ void FreeSeriesChain(Unit& unit, int series)
     }
 }
 
-uint32_t AllocateRun(Unit& unit, uint32_t wanted, uint32_t& first)
-{
+uint32_t AllocateRun(Unit& unit, uint32_t wanted, uint32_t& first) {
     const uint32_t entries = uint32_t(unit.chain.size());
     if (unit.freeBlocks == 0 || wanted == 0)
         return 0;
@@ -113,16 +108,14 @@ uint32_t AllocateRun(Unit& unit, uint32_t wanted, uint32_t& first)
     return count;
 }
 
-uint32_t StoredStatusEntries(const Unit& unit)
-{
+uint32_t StoredStatusEntries(const Unit& unit) {
     for (uint32_t s = kStatusEntries; s > 0; --s)
         if (unit.status[s - 1] != 0)
             return s;
     return 0;
 }
 
-uint32_t StoredChainEntries(const Unit& unit)
-{
+uint32_t StoredChainEntries(const Unit& unit) {
     for (uint32_t b = uint32_t(unit.chain.size()); b > 0; --b)
         if (unit.chain[b - 1] != 0)
             return b;

@@ -2,8 +2,8 @@
 // program holds, and the open-file registry entries.
 #include "UnitIo.h"
 
-#include "tav_inf/OpenMessages.h"
 #include "UnitList.h"
+#include "tav_inf/OpenMessages.h"
 
 #include "platform/LastError.h"
 
@@ -17,8 +17,7 @@ namespace {
 
 constexpr auto kSecondTryDelay = std::chrono::milliseconds(500);
 
-std::optional<platform::File> TryOpen(const std::string& fullName, OpenKind kind)
-{
+std::optional<platform::File> TryOpen(const std::string& fullName, OpenKind kind) {
     using platform::Access;
     using platform::Disposition;
     using platform::ShareMode;
@@ -33,14 +32,12 @@ std::optional<platform::File> TryOpen(const std::string& fullName, OpenKind kind
     return std::nullopt;
 }
 
-bool HeldByAnother()
-{
+bool HeldByAnother() {
     const uint32_t error = platform::GetLastError();
     return error == platform::kErrorSharingViolation || error == platform::kErrorLockViolation;
 }
 
-bool AskRetry(const std::string& fullName)
-{
+bool AskRetry(const std::string& fullName) {
     const uint32_t lastError = platform::GetLastError();
     const bool retry = ShowInUsePrompt(fullName);
     platform::SetLastError(lastError);
@@ -49,8 +46,7 @@ bool AskRetry(const std::string& fullName)
 
 } // namespace
 
-int ErrnoForLastError(uint32_t lastError)
-{
+int ErrnoForLastError(uint32_t lastError) {
     switch (lastError) {
     case 0:
         return 0;
@@ -81,8 +77,7 @@ int ErrnoForLastError(uint32_t lastError)
     }
 }
 
-std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind kind, int& systemErrno)
-{
+std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind kind, int& systemErrno) {
     std::optional<platform::File> file = TryOpen(fullName, kind);
     while (!file && HeldByAnother() && AskRetry(fullName)) {
         file = TryOpen(fullName, kind);
@@ -99,8 +94,7 @@ std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind k
     return file;
 }
 
-void CloseUnitFile(Unit& unit)
-{
+void CloseUnitFile(Unit& unit) {
     if (!unit.file.isOpen())
         return;
     UnregisterOpenFile(unit.file.fd());

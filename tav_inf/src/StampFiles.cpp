@@ -1,10 +1,10 @@
 // In99: writes a 12-byte stamp into the drawing header of assistant files, one file or a tree.
 #include "tav_inf/tav_inf.h"
 
-#include "tav_inf/DosText.h"
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
 #include "ObjectFile.h"
+#include "tav_inf/DosText.h"
 
 #include "tav_inf/RecordFile.h"
 
@@ -26,8 +26,7 @@ constexpr uint32_t kErrorBufferOverflow = 111;
 constexpr int kUpdate = 1;
 constexpr double kOldTextRelease = 18.0;
 
-int PutStampAndWrite(int unit, const Stamp& stamp)
-{
+int PutStampAndWrite(int unit, const Stamp& stamp) {
     std::vector<uint8_t> series;
     int reals = 0;
     if (const int result = ReadHeaderSeries(unit, series, reals); result != 0)
@@ -54,13 +53,13 @@ int PutStampAndWrite(int unit, const Stamp& stamp)
         WindowsToDos(record.data() + drawing::kName, drawing::kNameSize);
         WindowsToDos(record.data() + drawing::kSecondText, drawing::kSecondTextSize);
     }
-    const std::vector<uint8_t> written = SeriesFromDrawing(record, layout, layout == reals ? series : std::vector<uint8_t>());
+    const std::vector<uint8_t> written =
+        SeriesFromDrawing(record, layout, layout == reals ? series : std::vector<uint8_t>());
     const int result = C_WRITE(unit, 0, written.data(), layout);
     return result < 0 ? result : 0;
 }
 
-int StampFile(const char* path, const Stamp& stamp)
-{
+int StampFile(const char* path, const Stamp& stamp) {
     const std::optional<ObjectPath> object = ClassifyObjectPath(path);
     if (!object)
         return -1;
@@ -77,8 +76,7 @@ int StampFile(const char* path, const Stamp& stamp)
     return result != 0 ? result : closed;
 }
 
-bool EndsWithAssistantExtension(const std::string& name)
-{
+bool EndsWithAssistantExtension(const std::string& name) {
     if (name.size() <= 4)
         return false;
     std::string extension = name.substr(name.size() - 4);
@@ -87,19 +85,16 @@ bool EndsWithAssistantExtension(const std::string& name)
     return extension == ".nas";
 }
 
-int TooLong()
-{
+int TooLong() {
     errno = ENOMEM;
     platform::SetLastError(kErrorBufferOverflow);
     return -1;
 }
 
-int StampTree(const std::string& directory, const Stamp& stamp)
-{
+int StampTree(const std::string& directory, const Stamp& stamp) {
     if (directory.size() > kMaxWalkedDirectory)
         return TooLong();
-    const std::string base =
-        directory.ends_with('\\') || directory.ends_with('/') ? directory : directory + "\\";
+    const std::string base = directory.ends_with('\\') || directory.ends_with('/') ? directory : directory + "\\";
     platform::FileInfo entry;
     std::optional<platform::FileSearch> search = platform::FileSearch::first(base + "*", entry);
     if (!search) {
@@ -126,8 +121,7 @@ int StampTree(const std::string& directory, const Stamp& stamp)
     return 0;
 }
 
-int StampPath(const char* path, const char* stampText)
-{
+int StampPath(const char* path, const char* stampText) {
     if (!path || !*path)
         return -1;
     const std::optional<std::string> absolute = MakeAbsolute(path);
@@ -147,8 +141,7 @@ int StampPath(const char* path, const char* stampText)
 
 } // namespace tavinf
 
-extern "C" TAV_INF_EXPORT int In99(const char* path, const char* stamp)
-{
+extern "C" TAV_INF_EXPORT int In99(const char* path, const char* stamp) {
     try {
         return tavinf::StampPath(path, stamp);
     } catch (...) {

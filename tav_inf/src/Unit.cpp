@@ -11,13 +11,11 @@ namespace {
 constexpr FormatVersion kVersions[] = {{4096, 0xDFF7}, {4096, 0x8000}, {8192, 0x8000}};
 } // namespace
 
-const FormatVersion& VersionFacts(int version)
-{
+const FormatVersion& VersionFacts(int version) {
     return kVersions[version];
 }
 
-int VersionForBlockSize(int blockSize)
-{
+int VersionForBlockSize(int blockSize) {
     if (blockSize == 32760)
         return 2;
     if (blockSize == 16384)
@@ -25,8 +23,7 @@ int VersionForBlockSize(int blockSize)
     return 0;
 }
 
-bool BlockSizeFitsVersion(int version, int blockSize)
-{
+bool BlockSizeFitsVersion(int version, int blockSize) {
     switch (version) {
     case 0:
         return blockSize >= 8 && blockSize <= 32760 && blockSize % 8 == 0 && blockSize != 16384;
@@ -39,8 +36,7 @@ bool BlockSizeFitsVersion(int version, int blockSize)
     }
 }
 
-void RecordHeader::decode(const uint8_t* bytes)
-{
+void RecordHeader::decode(const uint8_t* bytes) {
     magic = bytes[0];
     byteOrderMark = bytes[1];
     version = LoadLittle<uint16_t>(bytes + 2);
@@ -51,8 +47,7 @@ void RecordHeader::decode(const uint8_t* bytes)
     realSize = bytes[11];
 }
 
-void RecordHeader::encode(uint8_t* bytes) const
-{
+void RecordHeader::encode(uint8_t* bytes) const {
     bytes[0] = magic;
     bytes[1] = byteOrderMark;
     StoreLittle<uint16_t>(bytes + 2, version);
@@ -63,8 +58,7 @@ void RecordHeader::encode(uint8_t* bytes) const
     bytes[11] = realSize;
 }
 
-void Unit::resetTables()
-{
+void Unit::resetTables() {
     const FormatVersion& facts = VersionFacts(header.version);
     endMark = facts.endMark;
     status.fill(0);
@@ -77,8 +71,7 @@ void Unit::resetTables()
     buffer.seriesBytes = 0;
 }
 
-void Unit::countFreeBlocks()
-{
+void Unit::countFreeBlocks() {
     freeBlocks = uint32_t(std::count(chain.begin() + 1, chain.end(), uint16_t(0)));
 }
 

@@ -52,9 +52,9 @@ enum UnitMode : int {
 
 /// The last block of one series, held in memory until it is flushed.
 struct WriteBuffer {
-    int series = -1;      ///< -1: empty
-    uint16_t block = 0;   ///< the block it belongs to; its chain entry holds the end mark
-    uint32_t fill = 0;    ///< 1..block size while the buffer holds a series
+    int series = -1;          ///< -1: empty
+    uint16_t block = 0;       ///< the block it belongs to; its chain entry holds the end mark
+    uint32_t fill = 0;        ///< 1..block size while the buffer holds a series
     uint64_t seriesBytes = 0; ///< length of the buffered series in bytes
     std::vector<uint8_t> data;
 };

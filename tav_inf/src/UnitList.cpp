@@ -18,8 +18,7 @@ struct UnitListState {
     std::vector<std::unique_ptr<Unit>> units;
 };
 
-UnitListState& Units()
-{
+UnitListState& Units() {
     static UnitListState state;
     return state;
 }
@@ -34,16 +33,14 @@ struct OpenFileRegistry {
     std::map<int, RegistryEntry> entries;
 };
 
-OpenFileRegistry& Registry()
-{
+OpenFileRegistry& Registry() {
     static OpenFileRegistry registry;
     return registry;
 }
 
 } // namespace
 
-Unit* FindUnit(int number)
-{
+Unit* FindUnit(int number) {
     UnitListState& state = Units();
     std::lock_guard guard(state.lock);
     for (auto& unit : state.units)
@@ -52,52 +49,45 @@ Unit* FindUnit(int number)
     return nullptr;
 }
 
-bool IsNameOpen(std::string_view fullName)
-{
+bool IsNameOpen(std::string_view fullName) {
     UnitListState& state = Units();
     std::lock_guard guard(state.lock);
     return std::any_of(state.units.begin(), state.units.end(),
                        [&](const auto& unit) { return platform::EqualsNoCase(unit->fullName, fullName); });
 }
 
-int OpenUnitCount()
-{
+int OpenUnitCount() {
     UnitListState& state = Units();
     std::lock_guard guard(state.lock);
     return int(state.units.size());
 }
 
-Unit* LinkUnit(std::unique_ptr<Unit> unit)
-{
+Unit* LinkUnit(std::unique_ptr<Unit> unit) {
     UnitListState& state = Units();
     std::lock_guard guard(state.lock);
     state.units.push_back(std::move(unit));
     return state.units.back().get();
 }
 
-void UnlinkUnit(const Unit* unit)
-{
+void UnlinkUnit(const Unit* unit) {
     UnitListState& state = Units();
     std::lock_guard guard(state.lock);
     std::erase_if(state.units, [&](const auto& linked) { return linked.get() == unit; });
 }
 
-void RegisterOpenFile(int handle, std::string_view name, int access)
-{
+void RegisterOpenFile(int handle, std::string_view name, int access) {
     OpenFileRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
     registry.entries[handle] = {std::string(name), access};
 }
 
-void UnregisterOpenFile(int handle)
-{
+void UnregisterOpenFile(int handle) {
     OpenFileRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
     registry.entries.erase(handle);
 }
 
-int RegisteredAccess(int handle, std::string* name)
-{
+int RegisteredAccess(int handle, std::string* name) {
     OpenFileRegistry& registry = Registry();
     std::lock_guard guard(registry.lock);
     auto found = registry.entries.find(handle);

@@ -14,8 +14,7 @@
 
 namespace tavinf {
 
-int WriteTablesAndHeader(Unit& unit)
-{
+int WriteTablesAndHeader(Unit& unit) {
     if (FlushWriteBuffer(unit) != 0)
         return kRecordSystemError;
     const uint32_t statusEntries = StoredStatusEntries(unit);
@@ -44,11 +43,9 @@ int WriteTablesAndHeader(Unit& unit)
     return 0;
 }
 
-int CopyUnitFile(Unit& unit, const std::string& target, int& systemErrno)
-{
-    std::optional<platform::File> copy = platform::File::open(target, platform::Access::Write,
-                                                              platform::ShareMode::ShareNone,
-                                                              platform::Disposition::CreateAlways);
+int CopyUnitFile(Unit& unit, const std::string& target, int& systemErrno) {
+    std::optional<platform::File> copy = platform::File::open(
+        target, platform::Access::Write, platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
     if (!copy) {
         systemErrno = ErrnoForLastError(platform::GetLastError());
         return kRecordSystemError;

@@ -9,27 +9,23 @@ namespace testsupport {
 
 namespace {
 
-void Put16(std::string& out, size_t at, uint16_t value)
-{
+void Put16(std::string& out, size_t at, uint16_t value) {
     out[at] = char(value & 0xFF);
     out[at + 1] = char(value >> 8);
 }
 
-void Append16(std::string& out, uint16_t value)
-{
+void Append16(std::string& out, uint16_t value) {
     out += char(value & 0xFF);
     out += char(value >> 8);
 }
 
-int VersionOf(const RecordFileSpec& spec)
-{
+int VersionOf(const RecordFileSpec& spec) {
     if (spec.version >= 0)
         return spec.version;
     return spec.blockSize == 32760 ? 2 : spec.blockSize == 16384 ? 1 : 0;
 }
 
-template <typename T> std::string LittleBytes(const T* values, size_t count)
-{
+template <typename T> std::string LittleBytes(const T* values, size_t count) {
     std::string out(count * sizeof(T), '\0');
     for (size_t i = 0; i < count; ++i) {
         uint8_t raw[sizeof(T)];
@@ -43,8 +39,7 @@ template <typename T> std::string LittleBytes(const T* values, size_t count)
 
 } // namespace
 
-std::string BuildRecordFile(const RecordFileSpec& spec)
-{
+std::string BuildRecordFile(const RecordFileSpec& spec) {
     const uint32_t blockSize = spec.blockSize;
     std::vector<uint16_t> status(129, 0);
     std::vector<uint16_t> chain(1, 0);
@@ -111,18 +106,15 @@ std::string BuildRecordFile(const RecordFileSpec& spec)
     return file;
 }
 
-std::string Reals8(std::initializer_list<double> values)
-{
+std::string Reals8(std::initializer_list<double> values) {
     return LittleBytes(values.begin(), values.size());
 }
 
-std::string Reals8(const std::vector<double>& values)
-{
+std::string Reals8(const std::vector<double>& values) {
     return LittleBytes(values.data(), values.size());
 }
 
-std::string Reals4(std::initializer_list<float> values)
-{
+std::string Reals4(std::initializer_list<float> values) {
     return LittleBytes(values.begin(), values.size());
 }
 

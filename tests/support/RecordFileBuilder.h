@@ -14,13 +14,13 @@ namespace testsupport {
 /// order, unless `chainOverride` replaces the chain table that results.
 struct RecordFileSpec {
     uint16_t blockSize = 8192;
-    int version = -1;           ///< -1: the version the block size gives
-    uint8_t realSize = 8;       ///< byte 11 of the header
-    uint8_t nameSize = 0;       ///< byte 10; names come from `names`
-    uint8_t byteOrderMark = 0;  ///< byte 1
-    std::map<int, std::string> series; ///< series number -> content bytes
-    std::map<int, std::string> names;  ///< series number -> name (cut or zero-padded to nameSize)
-    std::vector<uint16_t> chainOverride; ///< when not empty, the stored chain table
+    int version = -1;                     ///< -1: the version the block size gives
+    uint8_t realSize = 8;                 ///< byte 11 of the header
+    uint8_t nameSize = 0;                 ///< byte 10; names come from `names`
+    uint8_t byteOrderMark = 0;            ///< byte 1
+    std::map<int, std::string> series;    ///< series number -> content bytes
+    std::map<int, std::string> names;     ///< series number -> name (cut or zero-padded to nameSize)
+    std::vector<uint16_t> chainOverride;  ///< when not empty, the stored chain table
     std::vector<uint16_t> statusOverride; ///< when not empty, the stored status table
     /// Reals of the file's size are stored big-endian (the content of a file marked 0x80).
     bool bigEndianReals = false;

@@ -23,19 +23,16 @@ struct DrawingFacts {
     std::string stamp = "ABCDEFGHIJKL"; ///< 12 bytes, where the layout has a stamp
 };
 
-inline void PutReal(std::string& bytes, size_t at, double value)
-{
+inline void PutReal(std::string& bytes, size_t at, double value) {
     std::memcpy(bytes.data() + at, &value, 8);
 }
 
-inline void PutText(std::string& bytes, size_t at, const std::string& text)
-{
+inline void PutText(std::string& bytes, size_t at, const std::string& text) {
     std::memcpy(bytes.data() + at, text.data(), text.size());
 }
 
 /// Series 0 of a drawing header in a layout of 147, 139, 137, 80, 60, 44 or 36 reals.
-inline std::string DrawingSeries(int reals, const DrawingFacts& facts)
-{
+inline std::string DrawingSeries(int reals, const DrawingFacts& facts) {
     std::string bytes(size_t(reals) * 8, '\0');
     const bool oldest = reals <= 60;
     const size_t shift = reals == 137 || reals == 80 ? 4 : 0; // these start at record byte 4
@@ -63,8 +60,7 @@ inline std::string DrawingSeries(int reals, const DrawingFacts& facts)
 }
 
 /// A record file whose series 0 holds `header` (and series 1 a little more, as object files do).
-inline std::string ObjectFile(const std::string& header)
-{
+inline std::string ObjectFile(const std::string& header) {
     testsupport::RecordFileSpec spec;
     spec.nameSize = 32;
     if (!header.empty())
@@ -75,8 +71,7 @@ inline std::string ObjectFile(const std::string& header)
 }
 
 /// A legacy header of 70 reals: release, dates, two reals and a text packed 4 characters a real.
-inline std::string LegacySeries(double release, double firstDate, double secondDate, const std::string& text)
-{
+inline std::string LegacySeries(double release, double firstDate, double secondDate, const std::string& text) {
     std::string bytes(70 * 8, '\0');
     PutReal(bytes, 30 * 8, release);
     PutReal(bytes, 31 * 8, firstDate);

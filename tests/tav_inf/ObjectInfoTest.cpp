@@ -25,8 +25,7 @@ struct Info {
     char name[71] = "x", second[49] = "x", third[11] = "x", fourth[33] = "x", stamp[13] = "x";
 };
 
-Info GetInfo(const std::string& path)
-{
+Info GetInfo(const std::string& path) {
     Info info;
     info.result = COR_GetObjectInfo(path.c_str(), &info.kind, &info.release, &info.times[0], &info.times[1],
                                     &info.times[2], &info.number1, &info.number2, info.reals, info.name, info.second,
@@ -34,8 +33,7 @@ Info GetInfo(const std::string& path)
     return info;
 }
 
-time_t LocalMidnight(int year, int month, int day)
-{
+time_t LocalMidnight(int year, int month, int day) {
     std::tm calendar{};
     calendar.tm_year = year - 1900;
     calendar.tm_mon = month - 1;
@@ -44,8 +42,7 @@ time_t LocalMidnight(int year, int month, int day)
     return std::mktime(&calendar);
 }
 
-std::string Padded(const std::string& text, size_t size)
-{
+std::string Padded(const std::string& text, size_t size) {
     std::string padded = text;
     padded.resize(size, '\0');
     return padded;
@@ -58,8 +55,7 @@ protected:
     platform::ScopedUserInterface scopedUi{ui};
     testsupport::ScopedEnv env;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         env.set("LC_ALL", std::nullopt);
         env.set("LC_MESSAGES", std::nullopt);
         env.set("LANG", "C");
@@ -68,23 +64,20 @@ protected:
     }
     void TearDown() override { tavinf::ForgetOldTextDecision(); }
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir / name, bytes);
         return dir / name;
     }
 };
 
-TEST_F(ObjectInfo, ClassifiesPathsByNameAndExtension)
-{
+TEST_F(ObjectInfo, ClassifiesPathsByNameAndExtension) {
     const struct {
         const char* name;
         int kind;
     } cases[] = {
-        {"house.ndw", 0},       {"HOUSE.NDW", 0},      {"plan.Npl", 33},      {"helper.nas", 71},
-        {"TB123456.000", 32},   {"pb000001.000", 69},  {"Pb123456.000", 69},  {"tb12345a.000", -1},
-        {"tb123456.0001", -1},  {"tb1234567.000", -1}, {"xb123456.000", -1},  {"house.dwg", -1},
-        {"noextension", -1},
+        {"house.ndw", 0},     {"HOUSE.NDW", 0},     {"plan.Npl", 33},     {"helper.nas", 71},    {"TB123456.000", 32},
+        {"pb000001.000", 69}, {"Pb123456.000", 69}, {"tb12345a.000", -1}, {"tb123456.0001", -1}, {"tb1234567.000", -1},
+        {"xb123456.000", -1}, {"house.dwg", -1},    {"noextension", -1},
     };
     for (const auto& c : cases) {
         const Info info = GetInfo(Write(c.name, ObjectFile(DrawingSeries(147, {}))));
@@ -101,12 +94,12 @@ TEST_F(ObjectInfo, ClassifiesPathsByNameAndExtension)
         << longDirectory;
 }
 
-TEST_F(ObjectInfo, ReadsEveryDrawingLayout)
-{
+TEST_F(ObjectInfo, ReadsEveryDrawingLayout) {
     DrawingFacts facts;
     for (int layout : {147, 139, 137, 80, 60, 44, 36}) {
         facts.release = layout >= 80 ? 20.3 : 18.5;
-        const Info info = GetInfo(Write("d" + std::to_string(layout) + ".ndw", ObjectFile(DrawingSeries(layout, facts))));
+        const Info info =
+            GetInfo(Write("d" + std::to_string(layout) + ".ndw", ObjectFile(DrawingSeries(layout, facts))));
         ASSERT_EQ(info.result, 0) << layout;
         EXPECT_EQ(info.kind, 0);
         EXPECT_EQ(info.release, layout >= 80 ? 203 : 185) << layout;
@@ -132,8 +125,7 @@ TEST_F(ObjectInfo, ReadsEveryDrawingLayout)
     }
 }
 
-TEST_F(ObjectInfo, RoundsTheReleaseHalfAwayFromZero)
-{
+TEST_F(ObjectInfo, RoundsTheReleaseHalfAwayFromZero) {
     const struct {
         double release;
         int info;
@@ -148,8 +140,7 @@ TEST_F(ObjectInfo, RoundsTheReleaseHalfAwayFromZero)
     }
 }
 
-TEST_F(ObjectInfo, ReadsThePlanHeader)
-{
+TEST_F(ObjectInfo, ReadsThePlanHeader) {
     std::string header(61 * 8, '\0');
     PutText(header, 0, "Plan name");
     PutText(header, 70, "Plan second");
@@ -180,8 +171,7 @@ TEST_F(ObjectInfo, ReadsThePlanHeader)
     EXPECT_STREQ(info.stamp, "");
 }
 
-TEST_F(ObjectInfo, ReadsTheLegacyHeaderOfEitherFamily)
-{
+TEST_F(ObjectInfo, ReadsTheLegacyHeaderOfEitherFamily) {
     const std::string text = "Legacy drawing name that runs on and on beyond seventy characters of text, surely";
     for (const char* name : {"old.ndw", "old.npl"}) {
         const Info info = GetInfo(Write(name, ObjectFile(LegacySeries(12.0, 990315, 0, text))));
@@ -200,8 +190,7 @@ TEST_F(ObjectInfo, ReadsTheLegacyHeaderOfEitherFamily)
     }
 }
 
-TEST_F(ObjectInfo, EmptyAndUnknownHeaderLengthsFailAndLeaveTheOutputsAlone)
-{
+TEST_F(ObjectInfo, EmptyAndUnknownHeaderLengthsFailAndLeaveTheOutputsAlone) {
     const struct {
         const char* name;
         std::string header;
@@ -227,8 +216,7 @@ TEST_F(ObjectInfo, EmptyAndUnknownHeaderLengthsFailAndLeaveTheOutputsAlone)
     EXPECT_EQ(COR_GetObjectVersion((dir / "empty.ndw").c_str()), -1);
 }
 
-TEST_F(ObjectInfo, OldTextsAreConvertedFromDosOnlyForGermanUsers)
-{
+TEST_F(ObjectInfo, OldTextsAreConvertedFromDosOnlyForGermanUsers) {
     DrawingFacts facts;
     facts.name = "Gr\x81n \x84rger \x99l \xE1";
     facts.release = 17.5;
@@ -247,18 +235,17 @@ TEST_F(ObjectInfo, OldTextsAreConvertedFromDosOnlyForGermanUsers)
     EXPECT_EQ(std::string(GetInfo(oldPath).name, 70), windowsName) << "decided once per process";
 }
 
-TEST_F(ObjectInfo, GermanIsDecidedFromTheLocaleOrTheKeyboardLayout)
-{
+TEST_F(ObjectInfo, GermanIsDecidedFromTheLocaleOrTheKeyboardLayout) {
     const struct {
         const char* lcAll;
         const char* lang;
         const char* layout;
         bool german;
     } cases[] = {
-        {nullptr, "de_AT.UTF-8", nullptr, true},  {nullptr, "en_US.UTF-8", nullptr, false},
-        {"de_CH", "en_US", nullptr, true},        {"en_GB", "de_DE", nullptr, false},
-        {nullptr, "C", "00000407", true},         {nullptr, "C", "00000807", true},
-        {nullptr, "C", "00000409", false},        {nullptr, "C", "nonsense", false},
+        {nullptr, "de_AT.UTF-8", nullptr, true}, {nullptr, "en_US.UTF-8", nullptr, false},
+        {"de_CH", "en_US", nullptr, true},       {"en_GB", "de_DE", nullptr, false},
+        {nullptr, "C", "00000407", true},        {nullptr, "C", "00000807", true},
+        {nullptr, "C", "00000409", false},       {nullptr, "C", "nonsense", false},
     };
     for (const auto& c : cases) {
         env.set("LC_ALL", c.lcAll ? std::optional<std::string>(c.lcAll) : std::nullopt);
@@ -268,8 +255,8 @@ TEST_F(ObjectInfo, GermanIsDecidedFromTheLocaleOrTheKeyboardLayout)
             ASSERT_TRUE(settings.setString(platform::Hive::User, "Keyboard Layout\\Preload", "1", c.layout));
         else
             settings.deleteValue(platform::Hive::User, "Keyboard Layout\\Preload", "1");
-        EXPECT_EQ(tavinf::IsGermanUser(), c.german) << (c.lcAll ? c.lcAll : "-") << " " << c.lang << " "
-                                                   << (c.layout ? c.layout : "-");
+        EXPECT_EQ(tavinf::IsGermanUser(), c.german)
+            << (c.lcAll ? c.lcAll : "-") << " " << c.lang << " " << (c.layout ? c.layout : "-");
     }
 }
 

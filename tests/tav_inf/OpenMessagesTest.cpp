@@ -27,8 +27,7 @@ protected:
     platform::ScopedUserInterface scopedUi{ui};
 };
 
-TEST_F(OpenMessages, ANonRecordFileShowsTheErrorBoxWithCode983AndTheFileName)
-{
+TEST_F(OpenMessages, ANonRecordFileShowsTheErrorBoxWithCode983AndTheFileName) {
     const std::string path = dir / "plain.txt";
     testsupport::WriteFile(path, "not a record file");
     int error = 0;
@@ -43,8 +42,7 @@ TEST_F(OpenMessages, ANonRecordFileShowsTheErrorBoxWithCode983AndTheFileName)
     EXPECT_EQ(box.modality, platform::Modality::System);
 }
 
-TEST_F(OpenMessages, SilentFailuresShowNoBox)
-{
+TEST_F(OpenMessages, SilentFailuresShowNoBox) {
     int error = 0;
     EXPECT_EQ(Open(dir / "missing.rec", {}, error), -1);
     EXPECT_EQ(error, 12);
@@ -54,8 +52,7 @@ TEST_F(OpenMessages, SilentFailuresShowNoBox)
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(OpenMessages, AnUnreachableDirectoryShowsTheAccessBox)
-{
+TEST_F(OpenMessages, AnUnreachableDirectoryShowsTheAccessBox) {
     const std::string directory = dir / "gone/";
     const std::string name = "file.rec";
     const std::string path = directory + name;
@@ -69,8 +66,7 @@ TEST_F(OpenMessages, AnUnreachableDirectoryShowsTheAccessBox)
     EXPECT_EQ(ui.boxes[0].modality, platform::Modality::System);
 }
 
-TEST_F(OpenMessages, ErrorBoxTextsFollowErrnoAndTheLastError)
-{
+TEST_F(OpenMessages, ErrorBoxTextsFollowErrnoAndTheLastError) {
     struct Case {
         int errnoValue;
         uint32_t lastError;
@@ -110,8 +106,7 @@ class ReleasingUserInterface : public platform::ScriptedUserInterface {
 public:
     std::optional<platform::File>* holder = nullptr;
     int releaseAt = 0;
-    platform::Answer messageBox(const platform::MessageBoxRequest& request) override
-    {
+    platform::Answer messageBox(const platform::MessageBoxRequest& request) override {
         const platform::Answer answer = ScriptedUserInterface::messageBox(request);
         if (int(boxes.size()) == releaseAt && holder)
             holder->reset();
@@ -119,8 +114,7 @@ public:
     }
 };
 
-TEST_F(OpenMessages, AFileHeldByAnotherOpenerLeadsToTheInUsePrompt)
-{
+TEST_F(OpenMessages, AFileHeldByAnotherOpenerLeadsToTheInUsePrompt) {
     const std::string path = dir / "held.rec";
     testsupport::WriteFile(path, "R");
     std::optional<platform::File> holder = platform::File::open(

@@ -12,8 +12,8 @@
 
 using namespace tavinftest;
 using testsupport::BuildRecordFile;
-using testsupport::RecordFileSpec;
 using testsupport::Reals8;
+using testsupport::RecordFileSpec;
 
 namespace {
 
@@ -23,27 +23,24 @@ protected:
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface scopedUi{ui};
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir / name, bytes);
         return dir / name;
     }
 };
 
-std::string Pattern(size_t size, int seed)
-{
+std::string Pattern(size_t size, int seed) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + size_t(seed) * 7) & 0xFF);
     return bytes;
 }
 
-TEST_F(RecordFileRead, ReadsSeriesSpreadOverBlocksAndReportsTheirLengths)
-{
+TEST_F(RecordFileRead, ReadsSeriesSpreadOverBlocksAndReportsTheirLengths) {
     RecordFileSpec spec;
     spec.blockSize = 64;
     spec.series[0] = Reals8({20.3, 19990315.0});
-    spec.series[5] = Pattern(64 * 3, 1);      // exactly three full blocks
+    spec.series[5] = Pattern(64 * 3, 1);       // exactly three full blocks
     spec.series[128] = Pattern(64 * 2 + 8, 2); // the last block holds one real
     const std::string path = Write("a.rec", BuildRecordFile(spec));
 
@@ -62,8 +59,7 @@ TEST_F(RecordFileRead, ReadsSeriesSpreadOverBlocksAndReportsTheirLengths)
     EXPECT_TRUE(ui.boxes.empty());
 }
 
-TEST_F(RecordFileRead, RefusesBadSeriesNumbersUnknownUnitsAndSmallBuffers)
-{
+TEST_F(RecordFileRead, RefusesBadSeriesNumbersUnknownUnitsAndSmallBuffers) {
     RecordFileSpec spec;
     spec.series[0] = Reals8({1, 2, 3});
     int error = 0;
@@ -83,8 +79,7 @@ TEST_F(RecordFileRead, RefusesBadSeriesNumbersUnknownUnitsAndSmallBuffers)
     EXPECT_EQ(tavinf::C_CLOSE(unit, 0), 0);
 }
 
-TEST_F(RecordFileRead, ChecksArgumentsAndHeadersInOrder)
-{
+TEST_F(RecordFileRead, ChecksArgumentsAndHeadersInOrder) {
     RecordFileSpec valid;
     valid.series[0] = Reals8({1});
     const std::string good = Write("good.rec", BuildRecordFile(valid));
@@ -125,9 +120,9 @@ TEST_F(RecordFileRead, ChecksArgumentsAndHeadersInOrder)
     const int name71 = 71, slot = -1, mode = 2, backup = 0, buffers = 1, block = 8192, real = 8, names = 0,
               reserved = 0, rule = 1;
     const std::string longName(71, 'x');
-    EXPECT_EQ(tavinf::C_OPEN(slot, name71, longName.data(), mode, backup, buffers, block, real, names, reserved,
-                             rule, error),
-              -1);
+    EXPECT_EQ(
+        tavinf::C_OPEN(slot, name71, longName.data(), mode, backup, buffers, block, real, names, reserved, rule, error),
+        -1);
     EXPECT_EQ(error, 16);
     const int twoBuffers = 2;
     EXPECT_EQ(tavinf::C_OPEN(slot, int(good.size()), good.data(), mode, backup, twoBuffers, block, real, names,
@@ -136,8 +131,7 @@ TEST_F(RecordFileRead, ChecksArgumentsAndHeadersInOrder)
     EXPECT_EQ(error, 16);
 }
 
-TEST_F(RecordFileRead, OpeningTheSameFileTwiceIsRefused)
-{
+TEST_F(RecordFileRead, OpeningTheSameFileTwiceIsRefused) {
     RecordFileSpec spec;
     spec.series[0] = Reals8({1});
     const std::string path = Write("twice.rec", BuildRecordFile(spec));
@@ -149,8 +143,7 @@ TEST_F(RecordFileRead, OpeningTheSameFileTwiceIsRefused)
     EXPECT_EQ(tavinf::C_CLOSE(first, 0), 0);
 }
 
-TEST_F(RecordFileRead, DamagedChainsAreReportedAndSetLastError13)
-{
+TEST_F(RecordFileRead, DamagedChainsAreReportedAndSetLastError13) {
     struct Case {
         const char* label;
         std::vector<uint16_t> chain;
@@ -186,8 +179,7 @@ TEST_F(RecordFileRead, DamagedChainsAreReportedAndSetLastError13)
     }
 }
 
-TEST_F(RecordFileRead, EveryTruncationOfAValidFileEndsInADefinedResult)
-{
+TEST_F(RecordFileRead, EveryTruncationOfAValidFileEndsInADefinedResult) {
     RecordFileSpec spec;
     spec.blockSize = 32;
     spec.nameSize = 8;

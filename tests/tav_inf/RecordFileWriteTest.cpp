@@ -18,8 +18,8 @@
 
 using namespace tavinftest;
 using testsupport::BuildRecordFile;
-using testsupport::RecordFileSpec;
 using testsupport::Reals8;
+using testsupport::RecordFileSpec;
 
 namespace {
 
@@ -31,16 +31,14 @@ protected:
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface scopedUi{ui};
 
-    int OpenOrFail(const std::string& path, const OpenArgs& args)
-    {
+    int OpenOrFail(const std::string& path, const OpenArgs& args) {
         int error = 0;
         const int unit = Open(path, args, error);
         EXPECT_GE(unit, 0) << path << " error " << error;
         return unit;
     }
 
-    std::vector<double> ReadReals(int unit, int series)
-    {
+    std::vector<double> ReadReals(int unit, int series) {
         int result = 0;
         const std::vector<unsigned char> bytes = ReadAll(unit, series, 8, result);
         std::vector<double> reals(bytes.size() / 8);
@@ -49,15 +47,13 @@ protected:
     }
 };
 
-std::vector<double> Sequence(size_t count, double start)
-{
+std::vector<double> Sequence(size_t count, double start) {
     std::vector<double> values(count);
     std::iota(values.begin(), values.end(), start);
     return values;
 }
 
-TEST_F(RecordFileWrite, AnUpdateOpenCreatesAMissingFileAndAnEmptyCloseDeletesIt)
-{
+TEST_F(RecordFileWrite, AnUpdateOpenCreatesAMissingFileAndAnEmptyCloseDeletesIt) {
     const std::string path = dir / "new.rec";
     const int unit = OpenOrFail(path, {.mode = 1});
     EXPECT_TRUE(fs::exists(path));
@@ -71,8 +67,7 @@ TEST_F(RecordFileWrite, AnUpdateOpenCreatesAMissingFileAndAnEmptyCloseDeletesIt)
     EXPECT_FALSE(fs::exists(path));
 }
 
-TEST_F(RecordFileWrite, WrittenSeriesSurviveReopeningInTheDocumentedLayout)
-{
+TEST_F(RecordFileWrite, WrittenSeriesSurviveReopeningInTheDocumentedLayout) {
     const std::string path = dir / "layout.rec";
     const int unit = OpenOrFail(path, {.mode = 1, .blockSize = 64, .nameSize = 4});
     const std::vector<double> header = {20.3, 19990315};
@@ -97,8 +92,7 @@ TEST_F(RecordFileWrite, WrittenSeriesSurviveReopeningInTheDocumentedLayout)
     EXPECT_EQ(tavinf::C_CLOSE(again, 0), 0);
 }
 
-TEST_F(RecordFileWrite, WritesAppendUntilAReadThenTheNextWriteReplaces)
-{
+TEST_F(RecordFileWrite, WritesAppendUntilAReadThenTheNextWriteReplaces) {
     const std::string path = dir / "append.rec";
     const int unit = OpenOrFail(path, {.mode = 1, .blockSize = 16});
     const std::vector<double> first = Sequence(3, 1), second = Sequence(4, 10);
@@ -118,8 +112,7 @@ TEST_F(RecordFileWrite, WritesAppendUntilAReadThenTheNextWriteReplaces)
     EXPECT_EQ(tavinf::C_CLOSE(again, 0), 0);
 }
 
-TEST_F(RecordFileWrite, AWriteToAnotherSeriesFlushesAndFreedBlocksAreReused)
-{
+TEST_F(RecordFileWrite, AWriteToAnotherSeriesFlushesAndFreedBlocksAreReused) {
     const std::string path = dir / "reuse.rec";
     const int unit = OpenOrFail(path, {.mode = 1, .blockSize = 8});
     const std::vector<double> a = Sequence(3, 1), b = Sequence(2, 100);
@@ -132,8 +125,7 @@ TEST_F(RecordFileWrite, AWriteToAnotherSeriesFlushesAndFreedBlocksAreReused)
     EXPECT_EQ(tavinf::C_CLOSE(unit, 0), 0);
 }
 
-TEST_F(RecordFileWrite, RefusesBadCountsAndWritesThatFindNoRoom)
-{
+TEST_F(RecordFileWrite, RefusesBadCountsAndWritesThatFindNoRoom) {
     const std::string path = dir / "full.rec";
     const int unit = OpenOrFail(path, {.mode = 1, .blockSize = 8}); // 4095 blocks of one real
     std::vector<double> values = Sequence(4096, 0);
@@ -148,8 +140,7 @@ TEST_F(RecordFileWrite, RefusesBadCountsAndWritesThatFindNoRoom)
     EXPECT_EQ(tavinf::C_CLOSE(again, 0), 0);
 }
 
-TEST_F(RecordFileWrite, AFileThatShrankByMoreThan51200BytesIsCut)
-{
+TEST_F(RecordFileWrite, AFileThatShrankByMoreThan51200BytesIsCut) {
     for (const auto& [slack, cut] : {std::pair{60000, true}, std::pair{50000, false}}) {
         RecordFileSpec spec;
         spec.series[0] = Reals8({1, 2, 3});
@@ -163,8 +154,7 @@ TEST_F(RecordFileWrite, AFileThatShrankByMoreThan51200BytesIsCut)
     }
 }
 
-TEST_F(RecordFileWrite, LeftoversOfAnInterruptedCreationAreRebuiltOnUpdate)
-{
+TEST_F(RecordFileWrite, LeftoversOfAnInterruptedCreationAreRebuiltOnUpdate) {
     const std::string header12 = BuildRecordFile(RecordFileSpec()).substr(0, 12);
     for (const std::string& leftover : {std::string(), header12}) {
         const std::string path = dir / "leftover.rec";
@@ -184,8 +174,7 @@ TEST_F(RecordFileWrite, LeftoversOfAnInterruptedCreationAreRebuiltOnUpdate)
     }
 }
 
-TEST_F(RecordFileWrite, MixedUnitsWidenOnReadAndNarrowOnWrite)
-{
+TEST_F(RecordFileWrite, MixedUnitsWidenOnReadAndNarrowOnWrite) {
     RecordFileSpec spec;
     spec.realSize = 4;
     spec.blockSize = 8;
@@ -205,8 +194,7 @@ TEST_F(RecordFileWrite, MixedUnitsWidenOnReadAndNarrowOnWrite)
     EXPECT_EQ(*testsupport::ReadFile(path), BuildRecordFile(spec)) << "narrowing restores the stored patterns";
 }
 
-TEST_F(RecordFileWrite, RuleZeroRewritesTheFileInTheCallersRealSize)
-{
+TEST_F(RecordFileWrite, RuleZeroRewritesTheFileInTheCallersRealSize) {
     RecordFileSpec spec;
     spec.realSize = 4;
     spec.blockSize = 16;
@@ -229,8 +217,7 @@ TEST_F(RecordFileWrite, RuleZeroRewritesTheFileInTheCallersRealSize)
     EXPECT_EQ(rewritten.substr(rewritten.size() - 32 + 28), std::string("abc") + '\0') << "names kept";
 }
 
-TEST_F(RecordFileWrite, AFileInTheOtherByteOrderIsConvertedOnUpdate)
-{
+TEST_F(RecordFileWrite, AFileInTheOtherByteOrderIsConvertedOnUpdate) {
     RecordFileSpec spec;
     spec.byteOrderMark = 0x80;
     spec.bigEndianReals = true;
@@ -263,8 +250,7 @@ TEST_F(RecordFileWrite, AFileInTheOtherByteOrderIsConvertedOnUpdate)
     }
 }
 
-TEST_F(RecordFileWrite, BackupCopiesTheFileBeforeAnUpdate)
-{
+TEST_F(RecordFileWrite, BackupCopiesTheFileBeforeAnUpdate) {
     RecordFileSpec spec;
     spec.series[0] = Reals8({1});
     const std::string path = dir / "backup.rec";
@@ -277,8 +263,7 @@ TEST_F(RecordFileWrite, BackupCopiesTheFileBeforeAnUpdate)
     EXPECT_EQ(*testsupport::ReadFile(path + ".bak"), original);
 }
 
-TEST_F(RecordFileWrite, AtMost81UnitsAreOpenAtOnce)
-{
+TEST_F(RecordFileWrite, AtMost81UnitsAreOpenAtOnce) {
     std::vector<int> units;
     for (int i = 0; i < tavinf::kMaxUnits; ++i)
         units.push_back(OpenOrFail(dir / ("u" + std::to_string(i)), {.mode = 1}));

@@ -18,16 +18,14 @@ struct OpenArgs {
 };
 
 /// C_OPEN with slot -1; returns the unit or -1 with the code (positive) in `error`.
-inline int Open(const std::string& path, const OpenArgs& args, int& error)
-{
+inline int Open(const std::string& path, const OpenArgs& args, int& error) {
     const int slot = -1, length = int(path.size()), buffers = 1, reserved = 0;
     return tavinf::C_OPEN(slot, length, path.data(), args.mode, args.backup, buffers, args.blockSize, args.realSize,
                           args.nameSize, reserved, args.rule, error);
 }
 
 /// The whole series as bytes of the caller's real size; empty with `result` set on failure.
-inline std::vector<unsigned char> ReadAll(int unit, int series, int realSize, int& result)
-{
+inline std::vector<unsigned char> ReadAll(int unit, int series, int realSize, int& result) {
     const int length = tavinf::C_SERLEN(unit, series);
     if (length < 0) {
         result = length;
@@ -39,8 +37,7 @@ inline std::vector<unsigned char> ReadAll(int unit, int series, int realSize, in
     return bytes;
 }
 
-inline std::string AsString(const std::vector<unsigned char>& bytes)
-{
+inline std::string AsString(const std::vector<unsigned char>& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -25,15 +25,13 @@ protected:
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface scopedUi{ui};
 
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
+    std::string Write(const std::string& name, const std::string& bytes) {
         testsupport::WriteFile(dir / name, bytes);
         return dir / name;
     }
 
     /// Series 0 of a file as stored.
-    std::string HeaderOf(const std::string& path)
-    {
+    std::string HeaderOf(const std::string& path) {
         int error = 0;
         const int unit = Open(path, {.nameSize = 32}, error);
         EXPECT_GE(unit, 0) << error;
@@ -43,21 +41,19 @@ protected:
         return header;
     }
 
-    std::string StampOf(const std::string& path)
-    {
+    std::string StampOf(const std::string& path) {
         int kind, release, n1, n2;
         time_t t1, t2, t3;
         double reals[2];
         char name[71], second[49], third[11], fourth[33], stamp[13];
-        EXPECT_EQ(COR_GetObjectInfo(path.c_str(), &kind, &release, &t1, &t2, &t3, &n1, &n2, reals, name, second,
-                                    third, fourth, stamp),
+        EXPECT_EQ(COR_GetObjectInfo(path.c_str(), &kind, &release, &t1, &t2, &t3, &n1, &n2, reals, name, second, third,
+                                    fourth, stamp),
                   0);
         return std::string(stamp, 12);
     }
 };
 
-TEST_F(Stamp, AShortStampTextIsPaddedWithZeroBytes)
-{
+TEST_F(Stamp, AShortStampTextIsPaddedWithZeroBytes) {
     const std::string path = Write("helper.nas", ObjectFile(DrawingSeries(147, {})));
     EXPECT_EQ(In99(path.c_str(), "AB"), 0);
     EXPECT_EQ(StampOf(path), std::string("AB") + std::string(10, '\0'));
@@ -65,8 +61,7 @@ TEST_F(Stamp, AShortStampTextIsPaddedWithZeroBytes)
     EXPECT_EQ(StampOf(path), "0123456789AB");
 }
 
-TEST_F(Stamp, TheHeaderIsRewrittenInTheLayoutOfItsReleaseCarryingUnknownFieldsAlong)
-{
+TEST_F(Stamp, TheHeaderIsRewrittenInTheLayoutOfItsReleaseCarryingUnknownFieldsAlong) {
     DrawingFacts facts;
     facts.release = 21.0;
     std::string older = DrawingSeries(139, facts);
@@ -98,8 +93,7 @@ TEST_F(Stamp, TheHeaderIsRewrittenInTheLayoutOfItsReleaseCarryingUnknownFieldsAl
     tavinf::C_CLOSE(unit, 0);
 }
 
-TEST_F(Stamp, OnlyAssistantFilesAreStamped)
-{
+TEST_F(Stamp, OnlyAssistantFilesAreStamped) {
     const std::string plan = Write("plan.npl", ObjectFile(std::string(61 * 8, '\0')));
     const std::string before = *testsupport::ReadFile(plan);
     platform::SetLastError(0);
@@ -111,8 +105,7 @@ TEST_F(Stamp, OnlyAssistantFilesAreStamped)
     EXPECT_EQ(In99(Write("empty.nas", ObjectFile("")).c_str(), "AB"), 12);
 }
 
-TEST_F(Stamp, ATreeIsWalkedAndEveryAssistantFileStamped)
-{
+TEST_F(Stamp, ATreeIsWalkedAndEveryAssistantFileStamped) {
     Write("tree/a.nas", ObjectFile(DrawingSeries(147, {})));
     Write("tree/sub/deeper/B.NAS", ObjectFile(DrawingSeries(80, {})));
     Write("tree/sub/drawing.ndw", ObjectFile(DrawingSeries(147, {})));
@@ -134,8 +127,7 @@ TEST_F(Stamp, ATreeIsWalkedAndEveryAssistantFileStamped)
     EXPECT_EQ(ui.boxes.size(), 1u);
 }
 
-TEST_F(Stamp, DirectoriesBeyond159CharactersAreRefused)
-{
+TEST_F(Stamp, DirectoriesBeyond159CharactersAreRefused) {
     std::string deep = dir.path();
     while (deep.size() < 170)
         deep += "/nested";

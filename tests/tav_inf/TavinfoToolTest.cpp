@@ -15,8 +15,7 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun RunTool(const std::string& arguments)
-{
+ToolRun RunTool(const std::string& arguments) {
     ToolRun run;
     FILE* pipe = popen((std::string(TAVINFO_PATH) + " " + arguments + " 2>/dev/null").c_str(), "r");
     if (!pipe)
@@ -29,8 +28,7 @@ ToolRun RunTool(const std::string& arguments)
     return run;
 }
 
-TEST(TavinfoTool, PrintsTextAndJsonAndFailsWhenAFileFails)
-{
+TEST(TavinfoTool, PrintsTextAndJsonAndFailsWhenAFileFails) {
     testsupport::TempDir dir;
     testsupport::ScopedEnv env("TZ", "UTC");
     DrawingFacts facts;

@@ -13,16 +13,14 @@ namespace tavinfo {
 namespace {
 
 /// The text up to its first zero, without trailing blanks, as UTF-8.
-std::string CleanText(const char* text)
-{
+std::string CleanText(const char* text) {
     std::string value(text);
     while (!value.empty() && value.back() == ' ')
         value.pop_back();
     return platform::Cp1252ToUtf8(value);
 }
 
-std::string JsonString(const std::string& text)
-{
+std::string JsonString(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -40,8 +38,7 @@ std::string JsonString(const std::string& text)
 }
 
 /// The stamp with bytes that are not printable ASCII as \xNN.
-std::string VisibleStamp(const std::string& stamp)
-{
+std::string VisibleStamp(const std::string& stamp) {
     std::string out;
     for (unsigned char c : stamp) {
         if (c >= 0x20 && c < 0x7F && c != '\\') {
@@ -55,14 +52,12 @@ std::string VisibleStamp(const std::string& stamp)
     return out;
 }
 
-std::string JsonDate(time_t time)
-{
+std::string JsonDate(time_t time) {
     const std::string text = DateText(time);
     return text.empty() ? "null" : JsonString(text);
 }
 
-std::string Real(double value)
-{
+std::string Real(double value) {
     std::ostringstream out;
     out << value;
     return out.str();
@@ -70,14 +65,13 @@ std::string Real(double value)
 
 } // namespace
 
-ObjectReport ReportFor(const std::string& path)
-{
+ObjectReport ReportFor(const std::string& path) {
     ObjectReport report;
     report.path = path;
     char name[71] = "", second[49] = "", third[11] = "", fourth[33] = "", stamp[13] = "";
-    report.result = COR_GetObjectInfo(path.c_str(), &report.kind, &report.release, &report.times[0],
-                                      &report.times[1], &report.times[2], &report.number1, &report.number2,
-                                      report.reals, name, second, third, fourth, stamp);
+    report.result = COR_GetObjectInfo(path.c_str(), &report.kind, &report.release, &report.times[0], &report.times[1],
+                                      &report.times[2], &report.number1, &report.number2, report.reals, name, second,
+                                      third, fourth, stamp);
     report.name = CleanText(name);
     report.secondText = CleanText(second);
     report.thirdText = CleanText(third);
@@ -88,8 +82,7 @@ ObjectReport ReportFor(const std::string& path)
     return report;
 }
 
-const char* KindName(int kind)
-{
+const char* KindName(int kind) {
     switch (kind) {
     case 0:
         return "drawing";
@@ -106,28 +99,24 @@ const char* KindName(int kind)
     }
 }
 
-std::string DateText(time_t time)
-{
+std::string DateText(time_t time) {
     if (time == 0)
         return {};
     std::tm calendar{};
     if (!localtime_r(&time, &calendar))
         return {};
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", calendar.tm_year + 1900, calendar.tm_mon + 1,
-                  calendar.tm_mday);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", calendar.tm_year + 1900, calendar.tm_mon + 1, calendar.tm_mday);
     return text;
 }
 
-std::string ReleaseText(int releaseTimesTen)
-{
+std::string ReleaseText(int releaseTimesTen) {
     if (releaseTimesTen < 0)
         return "-";
     return std::to_string(releaseTimesTen / 10) + "." + std::to_string(releaseTimesTen % 10);
 }
 
-std::string FormatText(const ObjectReport& report)
-{
+std::string FormatText(const ObjectReport& report) {
     std::ostringstream out;
     out << report.path << "\n";
     auto line = [&](const char* label, const std::string& value) {
@@ -159,8 +148,7 @@ std::string FormatText(const ObjectReport& report)
     return out.str();
 }
 
-std::string FormatJson(const ObjectReport& report)
-{
+std::string FormatJson(const ObjectReport& report) {
     std::ostringstream out;
     out << "{\"path\": " << JsonString(platform::Cp1252ToUtf8(report.path)) << ", \"result\": " << report.result
         << ", \"kind\": " << report.kind << ", \"kindName\": " << JsonString(KindName(report.kind));

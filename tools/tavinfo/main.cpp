@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     bool json = false;
     bool help = false;
     std::vector<std::string> paths;
