@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -101,6 +102,29 @@ TEST_F(FileOperations, MovesRenameReplaceOrRefuse) {
     WriteFile(dir / "tree/sub/f", "f");
     EXPECT_TRUE(MoveFile(P("TREE"), P("moved")));
     EXPECT_EQ(ReadFile(dir / "moved/sub/f"), "f");
+}
+
+TEST_F(FileOperations, MovesAFileToAnotherVolumeByCopying) {
+    struct stat here;
+    struct stat there;
+    if (stat(dir.path().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second volume at /dev/shm";
+    std::unique_ptr<TempDir> elsewhere;
+    {
+        testsupport::ScopedEnv env("TMPDIR", "/dev/shm");
+        elsewhere = std::make_unique<TempDir>();
+    }
+    const TempDir& other = *elsewhere;
+    WriteFile(dir / "a.dat", "payload");
+    WriteFile(dir / "tree/f", "f");
+    const FileTime written{1'200'000'000, 0};
+    ASSERT_TRUE(SetFileTimes(P("a.dat"), nullptr, nullptr, &written));
+    ASSERT_TRUE(MoveFile(P("a.dat"), ToProductPath(other / "b.dat")));
+    EXPECT_FALSE(ReadFile(dir / "a.dat"));
+    EXPECT_EQ(ReadFile(other / "b.dat"), "payload");
+    EXPECT_EQ(GetFileInfo(ToProductPath(other / "b.dat"))->lastWriteTime, written);
+    EXPECT_FALSE(MoveFile(P("tree"), ToProductPath(other / "tree")));
+    EXPECT_EQ(GetLastError(), kErrorNotSameDevice);
 }
 
 TEST_F(FileOperations, CopiesLargeFilesWhole) {
