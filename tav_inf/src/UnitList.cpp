@@ -87,15 +87,4 @@ void UnregisterOpenFile(int handle) {
     registry.entries.erase(handle);
 }
 
-int RegisteredAccess(int handle, std::string* name) {
-    OpenFileRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    auto found = registry.entries.find(handle);
-    if (found == registry.entries.end())
-        return 0;
-    if (name)
-        *name = found->second.name;
-    return found->second.access;
-}
-
 } // namespace tavinf

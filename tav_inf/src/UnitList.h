@@ -23,7 +23,5 @@ void UnlinkUnit(const Unit* unit);
 /// Enters an opened file into the open-file registry (access 2 for writing, 1 for reading).
 void RegisterOpenFile(int handle, std::string_view name, int access);
 void UnregisterOpenFile(int handle);
-/// The registered name and access of a handle; access 0 when it is not registered.
-int RegisteredAccess(int handle, std::string* name = nullptr);
 
 } // namespace tavinf

@@ -214,3 +214,35 @@ TEST_F(RecordFileRead, EveryTruncationOfAValidFileEndsInADefinedResult) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordFileRead, NamesAreJoinedWithTheirPathSlot) {
+    RecordFileSpec spec;
+    spec.series[0] = Reals8({1});
+    Write("slotted.rec", BuildRecordFile(spec));
+    ASSERT_TRUE(tavinf::SetPathSlot(1, dir.path()));
+    EXPECT_EQ(tavinf::PathSlotDirectory(1), dir.path() + "/");
+    EXPECT_FALSE(tavinf::SetPathSlot(1, std::string(159, 'd'))) << "159 characters and the separator are too long";
+    EXPECT_FALSE(tavinf::SetPathSlot(2, dir.path()));
+
+    const std::string name = "slotted.rec";
+    const int length = int(name.size()), mode = 2, backup = 0, buffers = 1, block = 8192, real = 8, names = 0,
+              reserved = 0, rule = 1;
+    int error = 0;
+    const int slot1 = 1;
+    const int unit =
+        tavinf::C_OPEN(slot1, length, name.data(), mode, backup, buffers, block, real, names, reserved, rule, error);
+    ASSERT_GE(unit, 0) << error;
+    EXPECT_EQ(tavinf::C_SERLEN(unit, 0), 1);
+    EXPECT_EQ(tavinf::C_CLOSE(unit, 0), 0);
+    for (const int slot : {2, 34, 35, -2}) {
+        EXPECT_EQ(
+            tavinf::C_OPEN(slot, length, name.data(), mode, backup, buffers, block, real, names, reserved, rule, error),
+            -1)
+            << slot;
+        EXPECT_EQ(error, 16) << slot;
+    }
+}
+
+} // namespace
