@@ -81,7 +81,7 @@ VESKADEL_EXPORT int Backup_IsLast(const char* appName, const char* appDir);
 VESKADEL_EXPORT int UninstInitialize(void);
 
 /// Checks the rights as UninstInitialize, then restores the backups of the application named after
-/// "-?" on the process's command line, with the dialog's OK control disabled meanwhile.
+/// "-?" on the process's command line.
 /// 0 = done (or nothing to restore); -1 = the user cancelled.
 VESKADEL_EXPORT int UninstUnInitialize(void* dialogWindow);
 

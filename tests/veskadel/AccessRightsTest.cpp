@@ -123,7 +123,9 @@ TEST_F(AccessRights, TreeWalkTreatsEveryEntryAndLeavesLinksAlone) {
     std::filesystem::create_directories(root + "/sub/deeper");
     testsupport::WriteFile(root + "/a.txt", "a");
     testsupport::WriteFile(root + "/sub/deeper/b.txt", "b");
-    testsupport::WriteFile(root + "/sub/\xC3\xBC" "ber.txt", "u"); // UTF-8 on disk, "\xFC" in product paths
+    testsupport::WriteFile(root + "/sub/\xC3\xBC"
+                                  "ber.txt",
+                           "u"); // UTF-8 on disk, "\xFC" in product paths
     const std::string outside = dir / "outside.txt";
     testsupport::WriteFile(outside, "o");
     std::filesystem::create_symlink(outside, root + "/link.txt");
@@ -131,7 +133,9 @@ TEST_F(AccessRights, TreeWalkTreatsEveryEntryAndLeavesLinksAlone) {
 
     EXPECT_EQ(AddAccessRights(root.c_str()), 1);
 
-    for (const char* path : {"", "/a.txt", "/sub", "/sub/deeper", "/sub/deeper/b.txt", "/sub/\xFC" "ber.txt"})
+    for (const char* path : {"", "/a.txt", "/sub", "/sub/deeper", "/sub/deeper/b.txt",
+                             "/sub/\xFC"
+                             "ber.txt"})
         EXPECT_EQ(HasAccessRights((root + path).c_str()), 1) << path;
     EXPECT_EQ(HasAccessRights(outside.c_str()), 2) << "a link's target outside the tree is not touched";
 }

@@ -2,8 +2,8 @@
 // rollback, the list's renumbering, the window variants and a broken list.
 #include "VeskadelTest.h"
 
-#include "veskadel/veskadel.h"
 #include "veskadel/src/BackupDirectory.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/FileSystem.h"
 
@@ -89,7 +89,8 @@ TEST_F(Backups, NextNumberFollowsTheLargestNumberedDirectory) {
             std::filesystem::create_directory(scratch / name);
         for (const std::string& name : test.files)
             testsupport::WriteFile(scratch / name, "");
-        EXPECT_EQ(veskadel::FindFreeBackupNumber(scratch.path()), test.expected) << ::testing::PrintToString(test.directories);
+        EXPECT_EQ(veskadel::FindFreeBackupNumber(scratch.path()), test.expected)
+            << ::testing::PrintToString(test.directories);
     }
     EXPECT_EQ(veskadel::FindFreeBackupNumber(dir / "missing"), std::nullopt);
     EXPECT_NE(errorLog().find("Error:directoy_findFreeBackupnumber:No files found.("), std::string::npos);
@@ -192,8 +193,8 @@ TEST_F(Backups, RecoverAndRollbackTouchOnlyTheirApplicationAndState) {
 TEST_F(Backups, WritingTheListRenumbersWithoutGaps) {
     for (int n = 0; n < 6; ++n) {
         const bool kept = n == 0 || n == 2 || n == 5;
-        storeRecord(std::to_string(n), {"D" + std::to_string(n), "B" + std::to_string(n), kept ? "Keep" : "Old",
-                                        kept ? "Done" : "Todo"});
+        storeRecord(std::to_string(n),
+                    {"D" + std::to_string(n), "B" + std::to_string(n), kept ? "Keep" : "Old", kept ? "Done" : "Todo"});
     }
     ASSERT_TRUE(store().setString(Hive::Machine, kListKey + "\\extra", "Base", "ignored"));
 

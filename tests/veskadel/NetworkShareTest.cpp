@@ -33,9 +33,11 @@ protected:
         shares = dir / "usershares";
         std::filesystem::create_directory(shares);
         testsupport::WriteFile(dir / "smb.conf", "[global]\n"
-                                                 "usershare path = " + shares + "\n"
-                                                 "usershare max shares = 100\n"
-                                                 "usershare owner only = no\n");
+                                                 "usershare path = " +
+                                                     shares +
+                                                     "\n"
+                                                     "usershare max shares = 100\n"
+                                                     "usershare owner only = no\n");
         setShared("SambaConfig", dir / "smb.conf");
     }
 

@@ -24,9 +24,12 @@ TEST_F(RestoreRegistration, ComponentsAreRegisteredInTheApplicationDirectory) {
     testsupport::WriteFile(app + "/a.txt", "new");
     testsupport::WriteFile(backup + "/a.txt", "old");
     ASSERT_TRUE(store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Base", app));
-    ASSERT_TRUE(store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Backup", backup));
-    ASSERT_TRUE(store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Application", "App"));
-    ASSERT_TRUE(store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Compare", "Done"));
+    ASSERT_TRUE(
+        store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Backup", backup));
+    ASSERT_TRUE(
+        store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Application", "App"));
+    ASSERT_TRUE(
+        store().setString(platform::Hive::Machine, "SOFTWARE\\Tarvelmoor\\Shared\\Backup\\0", "Compare", "Done"));
     env.set("VESKADEL_TEST_MARKER", dir / "registered");
     env.set("VESKADELLOG", "CON");
     const auto workingDirectory = std::filesystem::current_path();
@@ -40,10 +43,16 @@ TEST_F(RestoreRegistration, ComponentsAreRegisteredInTheApplicationDirectory) {
     EXPECT_EQ(std::filesystem::current_path(), workingDirectory);
     const std::string dll = app + "\\TavPilot_CorplProvider10.dll";
     const std::string ocx = app + "\\TavPilot_Ctrl20.ocx";
-    EXPECT_EQ(debug, "Calling registration -" + app + "-\n"
-                     "<-DllSelfRegister(" + dll + ")\n--LoadLibary succeeded\n--Registration succeeded\n"
-                     "->DllSelfRegister(" + dll + ")\n"
-                     "<-DllSelfRegister(" + ocx + ")\n->DllSelfRegister(" + ocx + ")\n");
+    EXPECT_EQ(debug, "Calling registration -" + app +
+                         "-\n"
+                         "<-DllSelfRegister(" +
+                         dll +
+                         ")\n--LoadLibary succeeded\n--Registration succeeded\n"
+                         "->DllSelfRegister(" +
+                         dll +
+                         ")\n"
+                         "<-DllSelfRegister(" +
+                         ocx + ")\n->DllSelfRegister(" + ocx + ")\n");
     EXPECT_EQ(testsupport::ReadFile(app + "/TavPilot_Ctrl20.ocx"), "not a shared object");
 }
 

@@ -2,10 +2,10 @@
 // the command line.
 #include "VeskadelTest.h"
 
-#include "veskadel/veskadel.h"
 #include "veskadel/src/Administrator.h"
 #include "veskadel/src/Uninstall.h"
 #include "veskadel/src/UninstallCommandLine.h"
+#include "veskadel/veskadel.h"
 
 #include <unistd.h>
 

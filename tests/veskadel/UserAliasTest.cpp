@@ -1,8 +1,8 @@
 // The user alias file: the current user's line, domain names, the line rules and the writing results.
 #include "VeskadelTest.h"
 
-#include "veskadel/veskadel.h"
 #include "veskadel/src/AccountDatabase.h"
+#include "veskadel/veskadel.h"
 
 #include <filesystem>
 #include <set>

@@ -1,11 +1,11 @@
 // Full access for the regular users' group on files and directory trees, and the test for it. The
 // Windows access list maps to the POSIX access list of the file; the inheritance to new entries of a
 // directory maps to its default list (docs/veskadel.md has the table).
-#include "veskadel/veskadel.h"
 #include "veskadel/src/AuthenticatedUsers.h"
 #include "veskadel/src/ErrorChannel.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/PosixAcl.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"

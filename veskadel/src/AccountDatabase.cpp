@@ -18,9 +18,9 @@ bool FindAccount(const std::string& utf8Name, uid_t uid, std::string* name) {
     struct passwd entry;
     struct passwd* found = nullptr;
     int error;
-    while ((error = utf8Name.empty() ? getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)
-                                     : getpwnam_r(utf8Name.c_str(), &entry, buffer.data(), buffer.size(), &found)) ==
-           ERANGE)
+    while ((error = utf8Name.empty()
+                        ? getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)
+                        : getpwnam_r(utf8Name.c_str(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE)
         buffer.resize(buffer.size() * 2);
     if (!found)
         return false;

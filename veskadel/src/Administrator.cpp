@@ -34,7 +34,8 @@ std::vector<gid_t> ProcessGroups() {
 
 } // namespace
 
-bool IsAdministratorAccount(uid_t effectiveUser, const std::vector<gid_t>& groups, std::optional<gid_t> administrators) {
+bool IsAdministratorAccount(uid_t effectiveUser, const std::vector<gid_t>& groups,
+                            std::optional<gid_t> administrators) {
     if (effectiveUser == 0)
         return true;
     return administrators && std::find(groups.begin(), groups.end(), *administrators) != groups.end();

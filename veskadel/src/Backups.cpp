@@ -1,6 +1,5 @@
 // The backup exports: prepare a numbered copy of an application directory, reduce it to the files the
 // update changed, put them back, or drop it.
-#include "veskadel/veskadel.h"
 #include "veskadel/src/BackupDirectory.h"
 #include "veskadel/src/BackupList.h"
 #include "veskadel/src/ComponentRegistration.h"
@@ -8,6 +7,7 @@
 #include "veskadel/src/ErrorChannel.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/FileWorker.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -189,7 +189,8 @@ extern "C" {
 int Backup_Prepare(const char* appDir, const char* appName, const char* backupRoot) {
     if (!appDir || !appName || !backupRoot)
         return 0;
-    return veskadel::Guarded(0, [&] { return veskadel::Prepare(appDir, appName, backupRoot, false, nullptr, nullptr); });
+    return veskadel::Guarded(0,
+                             [&] { return veskadel::Prepare(appDir, appName, backupRoot, false, nullptr, nullptr); });
 }
 
 int Backup_PrepareGui(const char* appDir, const char* appName, const char* backupRoot, void* ownerWindow,

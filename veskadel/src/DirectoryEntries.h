@@ -11,9 +11,9 @@
 namespace veskadel {
 
 enum class Listing {
-    Complete,  ///< every entry was visited (an empty directory included)
+    Complete,   ///< every entry was visited (an empty directory included)
     Unlistable, ///< the directory could not be listed
-    BrokeOff,  ///< the listing failed after some entries
+    BrokeOff,   ///< the listing failed after some entries
 };
 
 /// Calls `visit` for every entry of the directory ("." and ".." excluded).

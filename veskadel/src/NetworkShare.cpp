@@ -1,11 +1,11 @@
 // Shares through Samba's user shares ("net usershare"), which need no running server to be written.
 // The access list "S-1-1-0:F" gives Everyone full access. The configuration file is the machine
 // setting "Shared\SambaConfig", else Samba's own.
-#include "veskadel/veskadel.h"
 #include "veskadel/src/ErrorChannel.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/ProgramRun.h"
 #include "veskadel/src/SharedSettings.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/Encoding.h"
 #include "platform/LastError.h"

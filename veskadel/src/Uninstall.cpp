@@ -1,11 +1,11 @@
 // The uninstall exports: the administrator warning and the restore of an application's backups.
 #include "veskadel/src/Uninstall.h"
 
-#include "veskadel/veskadel.h"
 #include "veskadel/src/Administrator.h"
 #include "veskadel/src/ErrorChannel.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/UninstallCommandLine.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/UserInterface.h"
 
@@ -43,9 +43,8 @@ int UninstInitialize(void) {
 }
 
 int UninstUnInitialize(void*) {
-    return veskadel::Guarded(0, [] {
-        return veskadel::RestoreForUninstall(veskadel::ProcessCommandLine(), veskadel::IsAdministrator());
-    });
+    return veskadel::Guarded(
+        0, [] { return veskadel::RestoreForUninstall(veskadel::ProcessCommandLine(), veskadel::IsAdministrator()); });
 }
 
 } // extern "C"

@@ -1,8 +1,8 @@
 // The exports that complete the user alias file with the current user and with domain names.
-#include "veskadel/veskadel.h"
 #include "veskadel/src/AccountDatabase.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/UserAliasFile.h"
+#include "veskadel/veskadel.h"
 
 #include "platform/Encoding.h"
 #include "platform/Identity.h"

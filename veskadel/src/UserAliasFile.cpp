@@ -3,9 +3,9 @@
 
 #include "veskadel/src/ErrorChannel.h"
 
+#include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-#include "platform/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,13 +97,37 @@ bool IsDomainQualified(std::string_view line) {
     return AliasAccount(line).find('\\') != std::string_view::npos;
 }
 
-std::optional<AliasLines> ReadAliasFile(std::string_view productPath) {
+AliasLines ParseAliasText(std::string_view bytes) {
     AliasLines content;
+    const size_t firstEnd = bytes.find('\n');
+    content.crlf = firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        if (content.crlf && end > start && bytes[end - 1] == '\r')
+            --end;
+        content.lines.emplace_back(bytes.substr(start, end - start));
+        start = next;
+    }
+    return content;
+}
+
+std::string AliasText(const AliasLines& content) {
+    const char* lineEnd = content.crlf ? "\r\n" : "\n";
+    std::string bytes;
+    for (const std::string& line : content.lines)
+        bytes.append(line).append(lineEnd);
+    return bytes;
+}
+
+std::optional<AliasLines> ReadAliasFile(std::string_view productPath) {
     const std::string native = platform::ToNativePath(productPath);
     const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
-            return content;
+            return AliasLines();
         platform::SetLastErrorFromErrno();
         return std::nullopt;
     }
@@ -114,19 +138,7 @@ std::optional<AliasLines> ReadAliasFile(std::string_view productPath) {
         platform::SetLastErrorFromErrno();
         return std::nullopt;
     }
-    const size_t firstEnd = bytes.find('\n');
-    content.crlf = firstEnd != std::string::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
-    for (size_t start = 0; start < bytes.size();) {
-        size_t end = bytes.find('\n', start);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
-            end = bytes.size();
-        if (content.crlf && end > start && bytes[end - 1] == '\r')
-            --end;
-        content.lines.emplace_back(bytes, start, end - start);
-        start = next;
-    }
-    return content;
+    return ParseAliasText(bytes);
 }
 
 int WriteAliasFile(std::string_view productPath, const AliasLines& content) {
@@ -137,11 +149,7 @@ int WriteAliasFile(std::string_view productPath, const AliasLines& content) {
         ReportError("Cannot open temporary file for %s\n", std::string(productPath).c_str());
         return -2;
     }
-    const char* lineEnd = content.crlf ? "\r\n" : "\n";
-    std::string bytes;
-    for (const std::string& line : content.lines)
-        bytes.append(line).append(lineEnd);
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = WriteAll(fd, AliasText(content)) && fsync(fd) == 0;
     if (!written)
         platform::SetLastErrorFromErrno();
     close(fd);

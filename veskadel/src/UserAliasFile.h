@@ -23,6 +23,12 @@ std::string_view AliasAccount(std::string_view line);
 /// True when the account part names a domain ("DOMAIN\user").
 bool IsDomainQualified(std::string_view line);
 
+/// The lines of an alias file's bytes: split at LF, with the CR of CR LF ends dropped when the first line
+/// ends that way; a last line without a line end is a line too.
+AliasLines ParseAliasText(std::string_view bytes);
+/// The bytes of the lines, each followed by the file's line end.
+std::string AliasText(const AliasLines& content);
+
 /// Reads the file; a missing file reads as no lines. Nothing when it exists but cannot be read.
 std::optional<AliasLines> ReadAliasFile(std::string_view productPath);
 
