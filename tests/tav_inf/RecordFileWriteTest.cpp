@@ -275,3 +275,26 @@ TEST_F(RecordFileWrite, AtMost81UnitsAreOpenAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordFileWrite, ACallerOfFourByteRealsNarrowsOnReadAndWidensOnWrite) {
+    RecordFileSpec spec;
+    spec.blockSize = 16;
+    spec.series[0] = Reals8({1.5, -0.25, 1.0e300});
+    const std::string path = dir / "narrow.rec";
+    testsupport::WriteFile(path, BuildRecordFile(spec));
+    const int unit = OpenOrFail(path, {.mode = 1, .blockSize = 16, .realSize = 4, .rule = 3});
+    std::vector<float> reals(3);
+    EXPECT_EQ(tavinf::C_READ(unit, 0, reals.data(), 3), 3);
+    EXPECT_EQ(reals[0], 1.5f);
+    EXPECT_EQ(reals[1], -0.25f);
+    const std::vector<float> written = {2.0f, 3.0f};
+    EXPECT_EQ(tavinf::C_WRITE(unit, 1, written.data(), 2), 2);
+    EXPECT_EQ(tavinf::C_CLOSE(unit, 0), 0);
+    const int again = OpenOrFail(path, {.blockSize = 16});
+    EXPECT_EQ(ReadReals(again, 1), std::vector<double>({2.0, 3.0}));
+    EXPECT_EQ(tavinf::C_CLOSE(again, 0), 0);
+}
+
+} // namespace
