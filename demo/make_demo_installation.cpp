@@ -58,30 +58,26 @@ const std::vector<DemoProject> kProjects = {
     {"Lighthouse", "WS01", false, {}, "Port Authority"},
 };
 
-void Check(bool ok, const std::string& what)
-{
+void Check(bool ok, const std::string& what) {
     if (!ok) {
         std::fprintf(stderr, "make_demo_installation: %s failed\n", what.c_str());
         std::exit(1);
     }
 }
 
-std::vector<uint32_t> Members(const std::vector<unsigned>& users)
-{
+std::vector<uint32_t> Members(const std::vector<unsigned>& users) {
     std::vector<uint32_t> words(1, 0);
     for (unsigned user : users)
         words[0] |= 1u << (user - 1);
     return words;
 }
 
-void Fill(const std::string& directory, const std::string& name, size_t kib)
-{
+void Fill(const std::string& directory, const std::string& name, size_t kib) {
     testsupport::WriteFile(directory + "/model/" + name + ".dat", std::string(kib * 1024, 'm'));
     testsupport::WriteFile(directory + "/plans/ground floor.plt", "plot\n");
 }
 
-std::string Native(testsupport::InstallationBuilder& installation, const std::string& productPath)
-{
+std::string Native(testsupport::InstallationBuilder& installation, const std::string& productPath) {
     std::string native = productPath.substr(1); // "\\HOST\..." -> "\HOST\..."
     for (char& c : native)
         if (c == '\\')
@@ -91,8 +87,7 @@ std::string Native(testsupport::InstallationBuilder& installation, const std::st
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_demo_installation <directory>\n");
         return 2;
@@ -105,7 +100,8 @@ int main(int argc, char** argv)
     for (unsigned i = 0; i < 7; ++i)
         installation.addUser(users[i], homes[i], i + 1, i == 0);
     installation.loginAs("anna").emptyAdministration();
-    Check(NSYST_TavRegPutNumber("HKCU", "Settings\\PingIsAllowed", 1) && NSYST_TavRegPutNumber("HKCU", "Settings\\RefreshIsAllowed", 1) &&
+    Check(NSYST_TavRegPutNumber("HKCU", "Settings\\PingIsAllowed", 1) &&
+              NSYST_TavRegPutNumber("HKCU", "Settings\\RefreshIsAllowed", 1) &&
               NSYST_TavRegPutNumber("HKLM", "Settings\\InstalledLanguageLCID", 1033),
           "settings");
 
@@ -139,7 +135,8 @@ int main(int argc, char** argv)
 
     // A project checked out on its own by bert on WS01: locked, with its check-out file.
     PRJ locked;
-    Check(get_project_info("Tram Depot", locked) == 0 && put_project_status("Tram Depot", locked.status() | kFlagLocked) == 0,
+    Check(get_project_info("Tram Depot", locked) == 0 &&
+              put_project_status("Tram Depot", locked.status() | kFlagLocked) == 0,
           "locking Tram Depot");
     char outFile[32];
     std::snprintf(outFile, sizeof outFile, "n%07u.out", locked.number);

@@ -15,8 +15,7 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_bench_installation <directory> <projects> <hosts>\n");
         return 2;

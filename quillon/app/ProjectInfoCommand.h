@@ -9,8 +9,8 @@
 /// What the information text needs besides the record, gathered by the command.
 struct ProjectInfoFacts {
     bool networked = false;
-    std::string linkDirectory;    ///< empty unless the project is a link with a reachable directory
-    std::string entryDirectory;   ///< the project's entry below its host's "prj"; empty when unknown
+    std::string linkDirectory;  ///< empty unless the project is a link with a reachable directory
+    std::string entryDirectory; ///< the project's entry below its host's "prj"; empty when unknown
     bool sizeKnown = false;
     double sizeKiB = 0;
     std::string ownerName;                ///< networked only

@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QuillonApp application(argc, argv);
     std::exit(application.run());
 }

@@ -11,13 +11,11 @@
 
 namespace {
 
-std::vector<std::string> Words(std::initializer_list<const char*> list)
-{
+std::vector<std::string> Words(std::initializer_list<const char*> list) {
     return std::vector<std::string>(list.begin(), list.end());
 }
 
-TEST(CommandTable, ChoosesTheFormInTheOrderOfTheTests)
-{
+TEST(CommandTable, ChoosesTheFormInTheOrderOfTheTests) {
     struct Case {
         std::vector<std::string> words;
         const char* switchText; // null: usage, "" the form without arguments
@@ -59,8 +57,7 @@ TEST(CommandTable, ChoosesTheFormInTheOrderOfTheTests)
     }
 }
 
-TEST(CommandTable, ProjectCommandsTakeANameAndTheSilentFormsDoNotAsk)
-{
+TEST(CommandTable, ProjectCommandsTakeANameAndTheSilentFormsDoNotAsk) {
     for (const CommandEntry& entry : CommandTable()) {
         std::string text = entry.switchText ? entry.switchText : "";
         bool silent = text == "-erase_y" || text == "-move_y" || text == "-checkout" || entry.wordCount == 1;
@@ -70,8 +67,7 @@ TEST(CommandTable, ProjectCommandsTakeANameAndTheSilentFormsDoNotAsk)
     }
 }
 
-TEST(CommandLine, RebuiltLineSplitsIntoTheSameWords)
-{
+TEST(CommandLine, RebuiltLineSplitsIntoTheSameWords) {
     const std::vector<std::vector<std::string>> cases = {
         {"quillon", "plain", "-info"},
         {"quillon", "name with blanks", "-exist"},
@@ -90,18 +86,21 @@ TEST(CommandLine, RebuiltLineSplitsIntoTheSameWords)
     }
 }
 
-TEST(CommandLine, ArgumentsOutsideTheCodePageAreMarked)
-{
-    const char* argv[] = {"quillon", "Gr\xC3\xBC\xC3\x9F" "e", "\xE2\x82\xAC", "\xE4\xB8\xAD"};
+TEST(CommandLine, ArgumentsOutsideTheCodePageAreMarked) {
+    const char* argv[] = {"quillon",
+                          "Gr\xC3\xBC\xC3\x9F"
+                          "e",
+                          "\xE2\x82\xAC", "\xE4\xB8\xAD"};
     bool replaced = false;
-    EXPECT_EQ(CommandLineFromArguments(3, argv, replaced), "quillon Gr\xFC\xDF" "e \x80");
+    EXPECT_EQ(CommandLineFromArguments(3, argv, replaced), "quillon Gr\xFC\xDF"
+                                                           "e \x80");
     EXPECT_FALSE(replaced);
-    EXPECT_EQ(CommandLineFromArguments(4, argv, replaced), "quillon Gr\xFC\xDF" "e \x80 ?");
+    EXPECT_EQ(CommandLineFromArguments(4, argv, replaced), "quillon Gr\xFC\xDF"
+                                                           "e \x80 ?");
     EXPECT_TRUE(replaced);
 }
 
-TEST(UsageText, IsExactlyTheListOfForms)
-{
+TEST(UsageText, IsExactlyTheListOfForms) {
     EXPECT_EQ(UsageText(), "usage:\n"
                            "\tQuillon prj_name -exist\n"
                            "\tQuillon prj_name -info\n"
@@ -124,8 +123,7 @@ TEST(UsageText, IsExactlyTheListOfForms)
                            "\tQuillon -update [hostname]\n");
 }
 
-TEST(CreateNaming, SettingStandsUnlessTheUserMayChoose)
-{
+TEST(CreateNaming, SettingStandsUnlessTheUserMayChoose) {
     struct Case {
         int setting;
         const char* choice;
@@ -133,17 +131,16 @@ TEST(CreateNaming, SettingStandsUnlessTheUserMayChoose)
         bool byName;
     };
     const Case cases[] = {
-        {0, "", false, false}, {1, "", true, false},         {2, "", false, true},
-        {3, "", true, true},   {0, "-name", true, true},     {0, "-name", false, false},
-        {2, "-nr", true, false}, {2, "-nr", false, true},    {0, "-other", true, false},
+        {0, "", false, false},   {1, "", true, false},     {2, "", false, true},
+        {3, "", true, true},     {0, "-name", true, true}, {0, "-name", false, false},
+        {2, "-nr", true, false}, {2, "-nr", false, true},  {0, "-other", true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CreateByName(c.setting, c.choice, c.mayChoose), c.byName)
             << c.setting << " " << c.choice << " " << c.mayChoose;
 }
 
-TEST(QuillonApp, RegistryKeyDropsTheFirstComponent)
-{
+TEST(QuillonApp, RegistryKeyDropsTheFirstComponent) {
     EXPECT_EQ(QuillonApp::RegistryKeyOf("Software\\Tarvelmoor\\2009_Preparation"), "Tarvelmoor\\2009_Preparation");
     EXPECT_EQ(QuillonApp::RegistryKeyOf("Tarvelmoor"), "Tarvelmoor");
     EXPECT_EQ(QuillonApp::RegistryKeyOf(nullptr), "");

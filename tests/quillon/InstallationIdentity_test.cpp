@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(InstallationPaths, AdministrationDirectoryHasExactlyOneBackslashBeforeNet)
-{
+TEST(InstallationPaths, AdministrationDirectoryHasExactlyOneBackslashBeforeNet) {
     for (const char* root : {"\\\\ADMIN\\data", "\\\\ADMIN\\data\\"}) {
         testsupport::InstallationBuilder installation;
         installation.machineSetting("InstallRoot", "NetPath", root);
@@ -22,8 +21,7 @@ TEST(InstallationPaths, AdministrationDirectoryHasExactlyOneBackslashBeforeNet)
     }
 }
 
-TEST(InstallationPaths, ShareOfThisComputerFollowsTheDataCfgLineRules)
-{
+TEST(InstallationPaths, ShareOfThisComputerFollowsTheDataCfgLineRules) {
     struct Case {
         const char* dataCfg;
         const char* share; // null: not found
@@ -45,8 +43,7 @@ TEST(InstallationPaths, ShareOfThisComputerFollowsTheDataCfgLineRules)
     }
 }
 
-TEST(AdminServer, ServerOfTheNetSetupPath)
-{
+TEST(AdminServer, ServerOfTheNetSetupPath) {
     testsupport::InstallationBuilder installation("ADMIN", "WS01");
     struct Case {
         std::string path;
@@ -73,8 +70,7 @@ TEST(AdminServer, ServerOfTheNetSetupPath)
     }
 }
 
-TEST(AdminServer, NetworkServerLeavesTheAddressAlone)
-{
+TEST(AdminServer, NetworkServerLeavesTheAddressAlone) {
     testsupport::InstallationBuilder installation("ADMIN", "WS01");
     std::string address = "untouched", name;
     EXPECT_EQ(GetAdminServer(&address, name), 1);
@@ -82,8 +78,7 @@ TEST(AdminServer, NetworkServerLeavesTheAddressAlone)
     EXPECT_EQ(address, "untouched");
 }
 
-TEST(ThisComputer, TrimBlanksAndUnknownAccount)
-{
+TEST(ThisComputer, TrimBlanksAndUnknownAccount) {
     const std::pair<std::string, std::string> cases[] = {
         {"  name  ", "name"}, {"name", "name"}, {"   ", ""}, {"", ""}, {" a b ", "a b"}};
     for (auto [text, trimmed] : cases) {
@@ -96,8 +91,7 @@ TEST(ThisComputer, TrimBlanksAndUnknownAccount)
     EXPECT_FALSE(account.empty());
 }
 
-TEST(NetworkErrorTexts, KnownTextsAndTheFallback)
-{
+TEST(NetworkErrorTexts, KnownTextsAndTheFallback) {
     EXPECT_EQ(NetworkErrorText(11001), "No such host is known.");
     EXPECT_EQ(NetworkErrorText(10061), "No connection could be made because the target machine actively refused it.");
     EXPECT_EQ(NetworkErrorText(10999), "Unknown WSA error [10999]");

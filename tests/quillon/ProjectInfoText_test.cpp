@@ -5,8 +5,7 @@
 
 namespace {
 
-PRJ Record()
-{
+PRJ Record() {
     PRJ record;
     record.name = PadProjectName("Bridge");
     record.host = "HOSTB";
@@ -15,8 +14,7 @@ PRJ Record()
     return record;
 }
 
-TEST(ProjectInfoText, StandAloneProjectWithUnknownValues)
-{
+TEST(ProjectInfoText, StandAloneProjectWithUnknownValues) {
     ProjectInfoFacts facts;
     EXPECT_EQ(FormatProjectInfo(Record(), facts), "PrjName\t : Bridge\n"
                                                   "PrjNumber : n0000042\n"
@@ -26,8 +24,7 @@ TEST(ProjectInfoText, StandAloneProjectWithUnknownValues)
                                                   "PrjSize\t :  < unknown > \n");
 }
 
-TEST(ProjectInfoText, NetworkedProjectListsFiveMembersToALine)
-{
+TEST(ProjectInfoText, NetworkedProjectListsFiveMembersToALine) {
     ProjectInfoFacts facts;
     facts.networked = true;
     facts.linkDirectory = "\\\\HOSTC\\data\\elsewhere";

@@ -5,6 +5,7 @@
 #include "quillon/app/UsageText.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/ProjectAttributes.h"
+#include "quillon/extern/ProjectStore.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <filesystem>
@@ -18,8 +19,7 @@ namespace {
 
 class QuillonCommands : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         installation.addHost("HOSTB")
             .addUser("anna", "ADMIN", 1, true)
             .addUser("bert", "HOSTB", 2)
@@ -29,8 +29,7 @@ protected:
 
     QuillonResult Run(const std::vector<std::string>& args) { return quillontest::RunQuillon(args, work.path()); }
 
-    std::string Prj(const std::string& host, const std::string& entry) const
-    {
+    std::string Prj(const std::string& host, const std::string& entry) const {
         return installation.nativeProjectRoot(host) + "/" + entry;
     }
 
@@ -38,8 +37,7 @@ protected:
     testsupport::TempDir work;
 };
 
-TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22)
-{
+TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22) {
     const std::vector<std::vector<std::string>> cases = {
         {"a", "b", "c", "d", "e"},
         {"p", "-create", "ADMIN", "-nr", "x"},
@@ -56,11 +54,17 @@ TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22)
     }
 }
 
-TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail)
-{
+TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"-restore"}, {"-update"}, {"p", "-unblock"}, {"path", "-checkout"},
-        {"-checkin", "\\\\ADMIN\\data\\prj\\x.prj"}, {"-usercfg", "64"}, {"-setalldirto", "nr"}, {"-update", "HOSTB"},
+        {},
+        {"-restore"},
+        {"-update"},
+        {"p", "-unblock"},
+        {"path", "-checkout"},
+        {"-checkin", "\\\\ADMIN\\data\\prj\\x.prj"},
+        {"-usercfg", "64"},
+        {"-setalldirto", "nr"},
+        {"-update", "HOSTB"},
     };
     for (const auto& args : cases) {
         QuillonResult result = Run(args);
@@ -69,8 +73,7 @@ TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail)
     }
 }
 
-TEST_F(QuillonCommands, TooManyWordsCannotBeSplit)
-{
+TEST_F(QuillonCommands, TooManyWordsCannotBeSplit) {
     std::vector<std::string> args(20, "w");
     QuillonResult result = Run(args);
     EXPECT_EQ(result.exitCode, 1);
@@ -78,8 +81,7 @@ TEST_F(QuillonCommands, TooManyWordsCannotBeSplit)
     EXPECT_NE(result.boxes.find("(maximum is 20)"), std::string::npos);
 }
 
-TEST_F(QuillonCommands, CreateQueryAndEraseAProject)
-{
+TEST_F(QuillonCommands, CreateQueryAndEraseAProject) {
     ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
     EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000001.prj")));
     EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, 0);
@@ -113,8 +115,7 @@ TEST_F(QuillonCommands, CreateQueryAndEraseAProject)
     EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, ExitStatusOf(-3));
 }
 
-TEST_F(QuillonCommands, UnknownProjectLeavesTheOutputFileEmpty)
-{
+TEST_F(QuillonCommands, UnknownProjectLeavesTheOutputFileEmpty) {
     std::string out = work / "number.txt";
     QuillonResult result = Run({"Nowhere", "-getnumber", out});
     EXPECT_EQ(result.exitCode, ExitStatusOf(-3));
@@ -123,16 +124,14 @@ TEST_F(QuillonCommands, UnknownProjectLeavesTheOutputFileEmpty)
     EXPECT_EQ(Run({"Nowhere", "-getnumber", work / "missing-dir/x.txt"}).exitCode, ExitStatusOf(-1));
 }
 
-TEST_F(QuillonCommands, NameWithBlanksStaysOneWordAndNamingByName)
-{
+TEST_F(QuillonCommands, NameWithBlanksStaysOneWordAndNamingByName) {
     ASSERT_EQ(Run({"New Bridge", "-create", "HOSTB", "-name"}).exitCode, 0);
     EXPECT_TRUE(fs::is_directory(Prj("HOSTB", "New Bridge.prj")));
     EXPECT_EQ(Run({"New Bridge", "-exist"}).exitCode, 0);
     EXPECT_EQ(Run({"New", "-exist"}).exitCode, ExitStatusOf(-3));
 }
 
-TEST_F(QuillonCommands, NamesThatCouldLeaveTheProjectRootAreRefused)
-{
+TEST_F(QuillonCommands, NamesThatCouldLeaveTheProjectRootAreRefused) {
     const std::string longName(51, 'x');
     const std::vector<std::string> names = {"a/b", "a\\b", "..", "..\\..\\escape", "x\x01y", "tab\tname", longName};
     auto before = [&] {
@@ -153,8 +152,7 @@ TEST_F(QuillonCommands, NamesThatCouldLeaveTheProjectRootAreRefused)
     EXPECT_NE(tooLong.boxes.find("longer than 50 characters"), std::string::npos) << tooLong.boxes;
 }
 
-TEST_F(QuillonCommands, MitFileStartsStderrOutWithTheSystemInformation)
-{
+TEST_F(QuillonCommands, MitFileStartsStderrOutWithTheSystemInformation) {
     testsupport::WriteFile(work / "mit", "");
     QuillonResult result = Run({"Nowhere", "-exist"});
     EXPECT_EQ(result.exitCode, ExitStatusOf(-3));
@@ -164,8 +162,7 @@ TEST_F(QuillonCommands, MitFileStartsStderrOutWithTheSystemInformation)
     EXPECT_EQ(Run({"Nowhere", "-exist"}).stderrOut.find("System information"), std::string::npos);
 }
 
-TEST_F(QuillonCommands, EraseWithoutATerminalIsAborted)
-{
+TEST_F(QuillonCommands, EraseWithoutATerminalIsAborted) {
     ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
     QuillonResult result = Run({"Bridge", "-erase"});
     EXPECT_EQ(result.exitCode, 1);
@@ -177,8 +174,7 @@ TEST_F(QuillonCommands, EraseWithoutATerminalIsAborted)
     EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000001.prj")));
 }
 
-TEST_F(QuillonCommands, MoveCarriesTheTreeAndRefusesSameHostAndOccupiedTargets)
-{
+TEST_F(QuillonCommands, MoveCarriesTheTreeAndRefusesSameHostAndOccupiedTargets) {
     ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
     testsupport::WriteFile(Prj("ADMIN", "n0000001.prj/model/part.dat"), "geometry");
     ASSERT_EQ(Run({"Bridge", "-move", "HOSTB"}).exitCode, 0);
@@ -199,8 +195,7 @@ TEST_F(QuillonCommands, MoveCarriesTheTreeAndRefusesSameHostAndOccupiedTargets)
     EXPECT_TRUE(fs::is_directory(Prj("HOSTB", "n0000002.prj")));
 }
 
-TEST_F(QuillonCommands, ReorgTidiesTheDirectoryAndRenewGivesANewIdentifier)
-{
+TEST_F(QuillonCommands, ReorgTidiesTheDirectoryAndRenewGivesANewIdentifier) {
     ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
     std::string directory = Prj("ADMIN", "n0000001.prj");
     testsupport::WriteFile(directory + "/scratch.tmp", "x");
@@ -215,8 +210,7 @@ TEST_F(QuillonCommands, ReorgTidiesTheDirectoryAndRenewGivesANewIdentifier)
     EXPECT_EQ(Run({"Nowhere", "-reorg"}).exitCode, ExitStatusOf(-3));
 }
 
-TEST_F(QuillonCommands, UpdateAttributesImportsTheDiskCache)
-{
+TEST_F(QuillonCommands, UpdateAttributesImportsTheDiskCache) {
     ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
     EXPECT_EQ(Run({"Bridge", "-updateattr"}).exitCode, 0); // no cache: nothing to import
     installation.writeAdminFile("AttrCache/n0000001.cache", "Client=City\n");
@@ -225,6 +219,36 @@ TEST_F(QuillonCommands, UpdateAttributesImportsTheDiskCache)
     EXPECT_EQ(TC_ProjectAttributes(kSlotAdministration).attribute(1, "Client"), "City");
     lzende();
     EXPECT_EQ(Run({"Nowhere", "-updateattr"}).exitCode, ExitStatusOf(-3));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuillonCommands, LinkIsShownButNotMovedAndAMissingDirectoryHasNoSize) {
+    ASSERT_EQ(Run({"Archive", "-create", "ADMIN", "-name"}).exitCode, 0);
+    ASSERT_EQ(Run({"Gone", "-create", "ADMIN"}).exitCode, 0);
+    // "Archive" becomes a link to a directory elsewhere on HOSTB.
+    std::string entry = Prj("ADMIN", "Archive.prj");
+    fs::remove_all(entry);
+    testsupport::WriteFile(installation.uncRoot() + "/HOSTB/data/old/Archive/model.dat", std::string(2048, 'a'));
+    testsupport::WriteFile(entry, "\\\\HOSTB\\data\\old\\Archive\n");
+    ASSERT_EQ(lzinit(0), 0);
+    ASSERT_EQ(put_project_status("Archive", kFlagByName | kFlagLink), 0);
+    lzende();
+
+    QuillonResult info = Run({"Archive", "-info"});
+    EXPECT_NE(info.boxes.find("PrjLink\t : \\\\HOSTB\\data\\old\\Archive\n"), std::string::npos) << info.boxes;
+    EXPECT_NE(info.boxes.find("PrjSize\t :        0.002 MByte\n"), std::string::npos) << info.boxes;
+    QuillonResult move = Run({"Archive", "-move", "HOSTB"});
+    EXPECT_EQ(move.exitCode, ExitStatusOf(-6));
+    EXPECT_NE(move.boxes.find("No support for project link."), std::string::npos) << move.boxes;
+
+    fs::remove_all(Prj("ADMIN", "n0000002.prj"));
+    QuillonResult gone = Run({"Gone", "-info"});
+    EXPECT_EQ(gone.exitCode, 0);
+    EXPECT_NE(gone.boxes.find("PrjSize\t :  < unknown > \n"), std::string::npos) << gone.boxes;
+    EXPECT_EQ(gone.boxes.find("PrjLink"), std::string::npos);
 }
 
 } // namespace

@@ -9,8 +9,7 @@
 
 namespace quillontest {
 
-QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory)
-{
+QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory) {
     QuillonResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)

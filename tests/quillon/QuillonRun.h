@@ -18,6 +18,8 @@ struct QuillonResult {
 QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory);
 
 /// The exit status that a result code leaves (its low eight bits).
-inline int ExitStatusOf(int code) { return code & 0xFF; }
+inline int ExitStatusOf(int code) {
+    return code & 0xFF;
+}
 
 } // namespace quillontest

@@ -9,8 +9,7 @@
 namespace {
 
 // "\\SERVER\share\..." or "\SERVER\...": the name up to the next backslash.
-int ServerOfNetworkPath(std::string_view path, std::string& name)
-{
+int ServerOfNetworkPath(std::string_view path, std::string& name) {
     size_t start = path.find_first_not_of("\\/");
     if (start == std::string_view::npos || start > 2)
         return 0;
@@ -21,8 +20,7 @@ int ServerOfNetworkPath(std::string_view path, std::string& name)
 
 } // namespace
 
-int AdminServerOfPath(const std::string& setupPath, std::string& name, bool& local)
-{
+int AdminServerOfPath(const std::string& setupPath, std::string& name, bool& local) {
     local = false;
     if (setupPath.empty())
         return 0;
@@ -41,8 +39,7 @@ int AdminServerOfPath(const std::string& setupPath, std::string& name, bool& loc
     return name.empty() ? 0 : 1;
 }
 
-int GetAdminServer(std::string* address, std::string& name)
-{
+int GetAdminServer(std::string* address, std::string& name) {
     char root[260] = {};
     if (!(NSYST_TavRegGetSetupPath("Net", root) & 0xFF))
         return 0;

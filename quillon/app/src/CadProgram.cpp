@@ -6,8 +6,7 @@
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/SystemErrorText.h"
 
-int FindCadProcess(std::string& name, int& processId, std::string& module)
-{
+int FindCadProcess(std::string& name, int& processId, std::string& module) {
     for (const platform::ProcessEntry& process : platform::ListProcesses()) {
         std::string lower = process.name.substr(0, 255);
         for (char& c : lower)
@@ -22,8 +21,7 @@ int FindCadProcess(std::string& name, int& processId, std::string& module)
     return 0;
 }
 
-int KillProcess(int processId, const std::string& name)
-{
+int KillProcess(int processId, const std::string& name) {
     if (processId <= 0)
         return 0;
     if (platform::TerminateProcess(processId))

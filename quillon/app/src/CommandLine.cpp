@@ -3,8 +3,7 @@
 
 #include "platform/Encoding.h"
 
-std::string QuoteCommandLineWord(const std::string& word)
-{
+std::string QuoteCommandLineWord(const std::string& word) {
     if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos)
         return word;
     std::string quoted = "\"";
@@ -23,8 +22,7 @@ std::string QuoteCommandLineWord(const std::string& word)
     return quoted + "\"";
 }
 
-std::string BuildCommandLine(const std::vector<std::string>& words)
-{
+std::string BuildCommandLine(const std::vector<std::string>& words) {
     std::string line;
     for (const std::string& word : words) {
         if (!line.empty())
@@ -34,8 +32,7 @@ std::string BuildCommandLine(const std::vector<std::string>& words)
     return line;
 }
 
-std::string CommandLineFromArguments(int argc, const char* const* argv, bool& replaced)
-{
+std::string CommandLineFromArguments(int argc, const char* const* argv, bool& replaced) {
     replaced = false;
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) {

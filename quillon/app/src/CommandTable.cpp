@@ -15,34 +15,51 @@
 
 namespace {
 
-std::optional<std::string> OutputFile(const CommandCall& call)
-{
+std::optional<std::string> OutputFile(const CommandCall& call) {
     return call.words.size() == 4 ? std::optional<std::string>(call.words[3]) : std::nullopt;
 }
 
-int RunExist(const CommandCall& call) { return ProjectExist(call.projectName); }
-int RunInfo(const CommandCall& call) { return ProjectInfo(call.projectName); }
-int RunGetPath(const CommandCall& call) { return ProjectGetPath(call.projectName, OutputFile(call)); }
-int RunGetNumber(const CommandCall& call) { return ProjectGetNumber(OutputFile(call), call.projectName); }
-int RunGetDbId(const CommandCall& call) { return ProjectGetDbKey(OutputFile(call), call.projectName); }
-int RunReorg(const CommandCall& call) { return ProjectReorg(call.projectName, false); }
-int RunRenewUUIDs(const CommandCall& call) { return ProjectReorg(call.projectName, true); }
-int RunUpdateAttr(const CommandCall& call) { return ProjectUpdateAttributes(call.projectName); }
-int RunErase(const CommandCall& call) { return ProjectErase(call.projectName); }
-int RunMove(const CommandCall& call) { return ProjectMove(call.projectName, call.words[3]); }
+int RunExist(const CommandCall& call) {
+    return ProjectExist(call.projectName);
+}
+int RunInfo(const CommandCall& call) {
+    return ProjectInfo(call.projectName);
+}
+int RunGetPath(const CommandCall& call) {
+    return ProjectGetPath(call.projectName, OutputFile(call));
+}
+int RunGetNumber(const CommandCall& call) {
+    return ProjectGetNumber(OutputFile(call), call.projectName);
+}
+int RunGetDbId(const CommandCall& call) {
+    return ProjectGetDbKey(OutputFile(call), call.projectName);
+}
+int RunReorg(const CommandCall& call) {
+    return ProjectReorg(call.projectName, false);
+}
+int RunRenewUUIDs(const CommandCall& call) {
+    return ProjectReorg(call.projectName, true);
+}
+int RunUpdateAttr(const CommandCall& call) {
+    return ProjectUpdateAttributes(call.projectName);
+}
+int RunErase(const CommandCall& call) {
+    return ProjectErase(call.projectName);
+}
+int RunMove(const CommandCall& call) {
+    return ProjectMove(call.projectName, call.words[3]);
+}
 
-int RunCreate(const CommandCall& call)
-{
+int RunCreate(const CommandCall& call) {
     bool fifth = call.words.size() == 5;
-    bool byName = CreateByName(lbp_getPrjNameCtrlSetting(), fifth ? call.words[4] : std::string(),
-                               fifth && lzdarf3() != 0);
+    bool byName =
+        CreateByName(lbp_getPrjNameCtrlSetting(), fifth ? call.words[4] : std::string(), fifth && lzdarf3() != 0);
     return ProjectCreate(call.projectName, call.words[3], byName);
 }
 
 // The workstation window and the commands of the check-out and the administration maintenance come
 // with later versions; until then they say so and fail.
-int RunNotAvailable(const CommandCall& call)
-{
+int RunNotAvailable(const CommandCall& call) {
     if (!call.entry.switchText)
         MessageOutput(kMessageWarning, "The workstation window is not available in this version of Quillon.\n"
                                        "Run one command instead; the usage text lists them.\n");
@@ -52,8 +69,7 @@ int RunNotAvailable(const CommandCall& call)
     return kResultNotAvailable;
 }
 
-bool NamingWord(const std::vector<std::string>& words)
-{
+bool NamingWord(const std::vector<std::string>& words) {
     return words[2] == "nr" || words[2] == "name";
 }
 
@@ -88,13 +104,11 @@ constexpr CommandEntry kCommands[] = {
 
 } // namespace
 
-std::span<const CommandEntry> CommandTable()
-{
+std::span<const CommandEntry> CommandTable() {
     return kCommands;
 }
 
-const CommandEntry* FindCommand(const std::vector<std::string>& words)
-{
+const CommandEntry* FindCommand(const std::vector<std::string>& words) {
     for (const CommandEntry& entry : kCommands) {
         if (entry.wordCount != words.size())
             continue;

@@ -9,12 +9,10 @@ std::atomic<bool> g_confirmation{true};
 
 } // namespace
 
-bool ConfirmationOn()
-{
+bool ConfirmationOn() {
     return g_confirmation.load();
 }
 
-void SetConfirmation(bool on)
-{
+void SetConfirmation(bool on) {
     g_confirmation.store(on);
 }

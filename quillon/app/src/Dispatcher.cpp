@@ -22,8 +22,7 @@
 
 namespace {
 
-void ShowUnsplittable(std::string_view commandLine)
-{
+void ShowUnsplittable(std::string_view commandLine) {
     platform::MessageBoxRequest box;
     std::string line(commandLine);
     std::vector<char> text(line.size() + 256);
@@ -40,8 +39,7 @@ void ShowUnsplittable(std::string_view commandLine)
 
 // Everything a command needs before it runs: the store's environment, the user, the output streams
 // and the trace.
-bool PrepareProcess()
-{
+bool PrepareProcess() {
     setenv("TAVLOG", "sysadm", 1);
     TavArbeitsVerzeichnis();
     if (!NSYST_InitializeCADUser()) {
@@ -57,8 +55,7 @@ bool PrepareProcess()
     return true;
 }
 
-int RunCommand(const CommandEntry& entry, const std::vector<std::string>& words)
-{
+int RunCommand(const CommandEntry& entry, const std::vector<std::string>& words) {
     if (lzinit(0) != 0) {
         MessageOutput(kMessageError, "The installation's \"Net\" setup path (InstallRoot\\NetPath) is not set.\n");
         lgstop_C_("lfpath_ini");
@@ -83,8 +80,7 @@ int RunCommand(const CommandEntry& entry, const std::vector<std::string>& words)
 
 } // namespace
 
-int Dispatch(std::string_view commandLine)
-{
+int Dispatch(std::string_view commandLine) {
     int count = kMaxCommandWords;
     std::vector<std::string> words;
     if (!String2ArgcArgv(commandLine, count, words)) {

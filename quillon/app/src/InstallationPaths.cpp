@@ -15,8 +15,7 @@
 namespace {
 
 // The whole file, streamed in blocks; nothing when it cannot be opened (last error set).
-std::optional<std::string> ReadWholeFile(const std::string& path)
-{
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
     if (!file)
@@ -35,8 +34,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 
 } // namespace
 
-bool GetAdministrationDirectory(std::string& path)
-{
+bool GetAdministrationDirectory(std::string& path) {
     char root[260] = {};
     if (!(NSYST_TavRegGetSetupPath("Net", root) & 0xFF) || root[0] == '\0')
         return false;
@@ -47,8 +45,7 @@ bool GetAdministrationDirectory(std::string& path)
     return true;
 }
 
-bool GetShareOfThisComputer(std::string& sharePath)
-{
+bool GetShareOfThisComputer(std::string& sharePath) {
     std::string directory;
     if (!GetAdministrationDirectory(directory))
         return false;

@@ -32,8 +32,7 @@ constexpr NumberedText kNetworkTexts[] = {
 
 } // namespace
 
-std::string NetworkErrorText(int error)
-{
+std::string NetworkErrorText(int error) {
     bool network = (error >= 2100 && error <= 2999) || (error >= 10000 && error <= 11999);
     if (network)
         for (const NumberedText& entry : kNetworkTexts)

@@ -17,8 +17,7 @@
 namespace {
 
 // One zeroed 32-bit word per user container in a networked installation, none otherwise.
-std::vector<uint32_t> NoExtraMembers()
-{
+std::vector<uint32_t> NoExtraMembers() {
     if (lfnetg() == 0)
         return {};
     return std::vector<uint32_t>(static_cast<size_t>(lzuGetCountOfUserContainers()), 0);
@@ -26,8 +25,7 @@ std::vector<uint32_t> NoExtraMembers()
 
 } // namespace
 
-bool CreateByName(int nameCtrlSetting, std::string_view choice, bool mayChoose)
-{
+bool CreateByName(int nameCtrlSetting, std::string_view choice, bool mayChoose) {
     if (mayChoose && choice == "-nr")
         return false;
     if (mayChoose && choice == "-name")
@@ -35,8 +33,7 @@ bool CreateByName(int nameCtrlSetting, std::string_view choice, bool mayChoose)
     return nameCtrlSetting == 2 || nameCtrlSetting == 3;
 }
 
-int ProjectCreate(std::string_view name, std::string_view host, bool byName)
-{
+int ProjectCreate(std::string_view name, std::string_view host, bool byName) {
     if (ltbispC(name))
         platform::userInterface().beep(platform::Icon::Warning);
     uint32_t number = 0;
@@ -47,8 +44,7 @@ int ProjectCreate(std::string_view name, std::string_view host, bool byName)
     return result;
 }
 
-int ProjectCopy(std::string_view newName, uint32_t sourceNumber, std::string_view host, uint32_t& newNumber)
-{
+int ProjectCopy(std::string_view newName, uint32_t sourceNumber, std::string_view host, uint32_t& newNumber) {
     PRJ source;
     int result = get_PrjInfo_by_number(sourceNumber, source);
     if (result != 0) {

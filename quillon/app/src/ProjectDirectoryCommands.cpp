@@ -10,8 +10,7 @@
 
 #include <string>
 
-int ProjectReorg(std::string_view name, bool renewIdentifiers)
-{
+int ProjectReorg(std::string_view name, bool renewIdentifiers) {
     int result = lock_prj_nam(kSlotAdministration, name, kPrjLock);
     if (result == 0) {
         std::string directory;
@@ -35,8 +34,7 @@ int ProjectReorg(std::string_view name, bool renewIdentifiers)
     return result;
 }
 
-int ProjectUpdateAttributes(std::string_view name)
-{
+int ProjectUpdateAttributes(std::string_view name) {
     PRJ record;
     int result = get_project_info(name, record);
     if (result != 0) {

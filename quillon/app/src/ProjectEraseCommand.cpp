@@ -17,8 +17,7 @@
 
 namespace {
 
-platform::Answer AskToErase(const std::string& name, const std::string& directory)
-{
+platform::Answer AskToErase(const std::string& name, const std::string& directory) {
     platform::MessageBoxRequest box;
     std::vector<char> text(name.size() + directory.size() + 64);
     std::snprintf(text.data(), text.size(), kEraseQuestion, name.c_str(), directory.c_str());
@@ -33,8 +32,7 @@ platform::Answer AskToErase(const std::string& name, const std::string& director
 
 } // namespace
 
-int ProjectErase(std::string_view name)
-{
+int ProjectErase(std::string_view name) {
     if (ltbispC(name)) {
         MessageOutput(kMessageWarning, "Can't %s a private project.\n", "erase");
         return -1;
@@ -59,10 +57,17 @@ int ProjectErase(std::string_view name)
     }
     if (ConfirmationOn()) {
         switch (AskToErase(ShownName(name), directory)) {
-        case platform::Answer::Yes: break;
-        case platform::Answer::No: lfperrC("skiped\n"); return 0;
-        case platform::Answer::Closed: lfperrC("aborted\n"); return 1;
-        default: lzende(); std::exit(1);
+        case platform::Answer::Yes:
+            break;
+        case platform::Answer::No:
+            lfperrC("skiped\n");
+            return 0;
+        case platform::Answer::Closed:
+            lfperrC("aborted\n");
+            return 1;
+        default:
+            lzende();
+            std::exit(1);
         }
     }
     uint32_t number = 0;

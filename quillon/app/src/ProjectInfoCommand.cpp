@@ -19,8 +19,7 @@ constexpr const char* kUnknown = " < unknown > ";
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-std::string Printf(const char* format, ...)
-{
+std::string Printf(const char* format, ...) {
     char buffer[512];
     va_list arguments;
     va_start(arguments, format);
@@ -29,8 +28,7 @@ std::string Printf(const char* format, ...)
     return buffer;
 }
 
-std::string BeginText(int32_t created)
-{
+std::string BeginText(int32_t created) {
     if (created == 0)
         return kUnknown;
     std::time_t time = created;
@@ -42,8 +40,7 @@ std::string BeginText(int32_t created)
 
 } // namespace
 
-std::string FormatProjectInfo(const PRJ& record, const ProjectInfoFacts& facts)
-{
+std::string FormatProjectInfo(const PRJ& record, const ProjectInfoFacts& facts) {
     std::string number;
     if (record.number <= kMaxProjectNumber)
         number = Printf("n%.7u", record.number);
@@ -73,8 +70,7 @@ std::string FormatProjectInfo(const PRJ& record, const ProjectInfoFacts& facts)
     return text;
 }
 
-int ProjectInfo(std::string_view name)
-{
+int ProjectInfo(std::string_view name) {
     PRJ record;
     int result = get_project_info(name, record);
     if (result != 0) {

@@ -13,8 +13,7 @@ namespace {
 
 // The look-up, its message on failure, and the output file or the information box.
 int ReportValue(const std::optional<std::string>& outputFile, std::string_view name, int result,
-                const std::string& fileLine, const std::string& shownText)
-{
+                const std::string& fileLine, const std::string& shownText) {
     if (result != 0)
         MessageOutput(kMessageWarning, "No access to project <%s>\n", ShownName(name).c_str());
     if (outputFile) {
@@ -31,14 +30,12 @@ int ReportValue(const std::optional<std::string>& outputFile, std::string_view n
 
 } // namespace
 
-int ProjectExist(std::string_view name)
-{
+int ProjectExist(std::string_view name) {
     PRJ record;
     return get_project_info(name, record);
 }
 
-int ProjectGetNumber(const std::optional<std::string>& outputFile, std::string_view name)
-{
+int ProjectGetNumber(const std::optional<std::string>& outputFile, std::string_view name) {
     PRJ record;
     int result = get_project_info(name, record);
     char line[32] = {};
@@ -47,8 +44,7 @@ int ProjectGetNumber(const std::optional<std::string>& outputFile, std::string_v
     return ReportValue(outputFile, name, result, line, shown);
 }
 
-int ProjectGetDbKey(const std::optional<std::string>& outputFile, std::string_view name)
-{
+int ProjectGetDbKey(const std::optional<std::string>& outputFile, std::string_view name) {
     uint32_t key = 0;
     int result = get_project_key(name, key);
     char line[32] = {};
@@ -57,8 +53,7 @@ int ProjectGetDbKey(const std::optional<std::string>& outputFile, std::string_vi
     return ReportValue(outputFile, name, result, line, shown);
 }
 
-int ProjectGetPath(std::string_view name, const std::optional<std::string>& outputFile)
-{
+int ProjectGetPath(std::string_view name, const std::optional<std::string>& outputFile) {
     std::string directory;
     int result = 0;
     {

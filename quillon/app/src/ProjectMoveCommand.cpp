@@ -19,8 +19,7 @@
 namespace {
 
 // The target host's project root, reachable; 0 or the code after its message.
-int ReachableHostRoot(const std::string& host)
-{
+int ReachableHostRoot(const std::string& host) {
     std::string sharePath, root;
     int result = get_data_path(host, sharePath);
     if (result != 0) {
@@ -40,8 +39,7 @@ int ReachableHostRoot(const std::string& host)
 
 // Moves the tree and rewrites the locked record at `position`; the tree goes back when the record
 // cannot be written, so record and directory always agree.
-int MoveLockedProject(int handle, int position, const PRJ& record, const std::string& host)
-{
+int MoveLockedProject(int handle, int position, const PRJ& record, const std::string& host) {
     std::string shown = ShownName(record.name);
     if (platform::EqualsNoCase(record.host, host)) {
         MessageOutput(kMessageInformation, "%s", GetMessageText(3, 6, shown).c_str());
@@ -60,7 +58,8 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
         return -6;
     }
     if (reach != 1) {
-        MessageOutput(kMessageWarning, "No access to project <%s>\n on host <%s>\n", shown.c_str(), record.host.c_str());
+        MessageOutput(kMessageWarning, "No access to project <%s>\n on host <%s>\n", shown.c_str(),
+                      record.host.c_str());
         return -6;
     }
     if (platform::IsFileInUse(platform::JoinPath(source, "prjlock.inf"))) {
@@ -76,8 +75,9 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
         return result;
     }
     if (lzcheck_path(target) >= 0) {
-        MessageOutput(kMessageWarning, "Can't %s project because the destination path\n%s\n already exists on host <%s>\n",
-                      "move", target.c_str(), host.c_str());
+        MessageOutput(kMessageWarning,
+                      "Can't %s project because the destination path\n%s\n already exists on host <%s>\n", "move",
+                      target.c_str(), host.c_str());
         return -4;
     }
     if (ldirreC(source, target) != 0) {
@@ -97,8 +97,7 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
 
 } // namespace
 
-int ProjectMove(std::string_view name, std::string_view host)
-{
+int ProjectMove(std::string_view name, std::string_view host) {
     if (ltbispC(name)) {
         MessageOutput(kMessageWarning, "Can't %s a private project.\n", "move");
         return -5;

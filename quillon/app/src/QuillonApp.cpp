@@ -8,12 +8,9 @@
 #include "quillon/app/MessageOutput.h"
 
 QuillonApp::QuillonApp(int argc, const char* const* argv)
-    : m_argc(argc), m_argv(argv), m_registryKey(RegistryKeyOf(NSYST_GetResRegBaseStr()))
-{
-}
+    : m_argc(argc), m_argv(argv), m_registryKey(RegistryKeyOf(NSYST_GetResRegBaseStr())) {}
 
-std::string QuillonApp::RegistryKeyOf(const char* registryBase)
-{
+std::string QuillonApp::RegistryKeyOf(const char* registryBase) {
     if (!registryBase)
         return {};
     std::string base = registryBase;
@@ -21,14 +18,14 @@ std::string QuillonApp::RegistryKeyOf(const char* registryBase)
     return backslash == std::string::npos ? base : base.substr(backslash + 1);
 }
 
-int QuillonApp::run()
-{
+int QuillonApp::run() {
     InstallExceptionGuard();
     bool replaced = false;
     std::string commandLine = CommandLineFromArguments(m_argc, m_argv, replaced);
     if (replaced)
-        MessageOutput(kMessageWarning, "The command line holds characters that the system's code page cannot hold; "
-                                       "they were replaced by \"?\":\n%s\n",
+        MessageOutput(kMessageWarning,
+                      "The command line holds characters that the system's code page cannot hold; "
+                      "they were replaced by \"?\":\n%s\n",
                       commandLine.c_str());
     return Dispatch(commandLine);
 }

@@ -3,13 +3,11 @@
 
 #include "platform/Identity.h"
 
-std::string GetThisComputerName()
-{
+std::string GetThisComputerName() {
     return platform::ComputerName().substr(0, 15);
 }
 
-void GetCurrentAccount(std::string& domain, std::string& account, std::string_view)
-{
+void GetCurrentAccount(std::string& domain, std::string& account, std::string_view) {
     domain = kUnknownAccount;
     account = kUnknownAccount;
     std::string user = platform::UserName();
@@ -21,8 +19,7 @@ void GetCurrentAccount(std::string& domain, std::string& account, std::string_vi
         domain = name;
 }
 
-void TrimBlanks(std::string& text)
-{
+void TrimBlanks(std::string& text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
         text.clear();

@@ -31,15 +31,13 @@ constexpr const char* kForms[] = {
 
 } // namespace
 
-std::string UsageText()
-{
+std::string UsageText() {
     std::string text = "usage:\n";
     for (const char* form : kForms)
         text += std::string("\t") + kProgram + " " + form + "\n";
     return text;
 }
 
-void ShowUsage(int kind)
-{
+void ShowUsage(int kind) {
     MessageOutput(kind, "%s", UsageText().c_str());
 }
