@@ -17,8 +17,8 @@ for preset in release asan; do
 done
 
 echo "== benchmarks (smoke run)"
-for b in build/release/bench/*; do
-    [ -x "$b" ] && [ -f "$b" ] || continue
+for b in build/release/bin/bench_*; do
+    [ -x "$b" ] || continue
     BENCH_SMOKE=1 "$b" >/dev/null
 done
 for s in bench/*.sh; do

@@ -1,9 +1,9 @@
 // Boxes, questions, progress lines and the console of command mode, on the user's terminal.
 #include "platform/TerminalUserInterface.h"
 
-#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/TerminalCharset.h"
 
 #include <cctype>
 #include <cerrno>
@@ -62,7 +62,7 @@ std::string BoxText(const MessageBoxRequest& request) {
     std::string header = "--- " + request.caption;
     if (const char* label = IconLabel(request.icon))
         header += std::string(request.caption.empty() ? "" : ": ") + label;
-    std::string text = Cp1252ToUtf8(header + " ---\n" + request.text);
+    std::string text = Cp1252ToTerminal(header + " ---\n" + request.text);
     if (text.empty() || text.back() != '\n')
         text += '\n';
     return text;
@@ -110,15 +110,17 @@ private:
     void draw() {
         std::string line = m_title;
         if (!m_heading.empty())
-            line += (line.empty() ? "" : " - ") + m_heading;
+            line.append(line.empty() ? "" : " - ").append(m_heading);
         if (m_endless)
-            line += " ...";
+            line.append(" ...");
         else if (m_total > 0)
-            line += " " + std::to_string(m_done * 100 / m_total) + "%";
+            line.append(" ").append(std::to_string(m_done * 100 / m_total)).append("%");
         if (line == m_shown)
             return;
         m_shown = line;
-        m_ui.writeTerminal("\r" + Cp1252ToUtf8(line) + "\x1b[K");
+        std::string output = "\r";
+        output.append(Cp1252ToTerminal(line)).append("\x1b[K");
+        m_ui.writeTerminal(output);
     }
 
     TerminalUserInterface& m_ui;
@@ -135,7 +137,7 @@ public:
     explicit TerminalConsole(TerminalUserInterface& ui) : m_ui(ui) {}
 
     bool valid() const override { return m_ui.hasTerminal(); }
-    void write(std::string_view text) override { m_ui.writeTerminal(Cp1252ToUtf8(text)); }
+    void write(std::string_view text) override { m_ui.writeTerminal(Cp1252ToTerminal(text)); }
 
 private:
     TerminalUserInterface& m_ui;
@@ -241,12 +243,12 @@ std::unique_ptr<ProgressWindow> TerminalUserInterface::openProgress(void*, std::
 
 std::unique_ptr<ConsoleWindow> TerminalUserInterface::openConsole(std::string_view title) {
     if (hasTerminal() && TerminalTakesTitles())
-        writeTerminal("\x1b]0;" + Cp1252ToUtf8(title) + "\a");
+        writeTerminal("\x1b]0;" + Cp1252ToTerminal(title) + "\a");
     return std::make_unique<TerminalConsole>(*this);
 }
 
 std::unique_ptr<Notice> TerminalUserInterface::showNotice(std::string_view text) {
-    std::string line = Cp1252ToUtf8(text);
+    std::string line = Cp1252ToTerminal(text);
     if (line.empty() || line.back() != '\n')
         line += '\n';
     if (hasTerminal()) {
@@ -262,14 +264,14 @@ std::optional<std::string> TerminalUserInterface::pickFolder(void*, std::string_
                                                              std::string_view initialDirectory, bool allowNewFolder) {
     if (!hasTerminal())
         return std::nullopt;
-    writeTerminal(Cp1252ToUtf8(title) + "\n");
-    const std::string offered = Cp1252ToUtf8(initialDirectory);
+    writeTerminal(Cp1252ToTerminal(title) + "\n");
+    const std::string offered = Cp1252ToTerminal(initialDirectory);
     for (;;) {
         writeTerminal(offered.empty() ? "Folder: " : "Folder [" + offered + "]: ");
         std::optional<std::string> typed = readLine();
         if (!typed)
             return std::nullopt;
-        std::string folder = typed->empty() ? std::string(initialDirectory) : Utf8ToCp1252(*typed);
+        std::string folder = typed->empty() ? std::string(initialDirectory) : TerminalToCp1252(*typed);
         if (folder.empty())
             return std::nullopt;
         if (DirectoryExists(folder))
@@ -278,14 +280,14 @@ std::optional<std::string> TerminalUserInterface::pickFolder(void*, std::string_
             writeTerminal("The folder does not exist.\n");
             continue;
         }
-        std::optional<char> create = askLetter("Create " + Cp1252ToUtf8(folder) + "? [Y]es/[N]o? ", "yn");
+        std::optional<char> create = askLetter("Create " + Cp1252ToTerminal(folder) + "? [Y]es/[N]o? ", "yn");
         if (!create)
             return std::nullopt;
         if (*create == 'n')
             continue;
         if (CreateDirectories(folder))
             return folder;
-        writeTerminal(Cp1252ToUtf8(ErrorText(GetLastError())) + "\n");
+        writeTerminal(Cp1252ToTerminal(ErrorText(GetLastError())) + "\n");
     }
 }
 

@@ -2,7 +2,6 @@
 #include "quillon/app/Console.h"
 
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
-#include "platform/Encoding.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -70,8 +69,6 @@ void Console::print(const char* format, ...) {
     va_end(arguments);
     if (text.empty())
         return;
-    if (lfperrC_IsOEMConverting())
-        for (char& c : text)
-            c = static_cast<char>(platform::Cp1252ToCp850(static_cast<unsigned char>(c)));
+    // The console converts to the terminal's code page (850 where lfperrC_IsOEMConverting) itself.
     m_window->write(text);
 }
