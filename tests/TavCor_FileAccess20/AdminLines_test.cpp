@@ -27,7 +27,8 @@ TEST(AdminLines, HostLineIsFoundByItsFirstField) {
 
 TEST(AdminLines, LinesAreCutAt255Characters) {
     std::string longLine = "HOSTA \\" + std::string(300, 'x');
-    auto lines = AdminFileLines(longLine + "\r\nNEXT \\y\n");
+    std::string text = longLine + "\r\nNEXT \\y\n";
+    auto lines = AdminFileLines(text);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), 255u);
     EXPECT_EQ(lines[1], "NEXT \\y");
