@@ -176,6 +176,7 @@ TEST_F(AccessRights, GroupComesFromTheSettingAndNamesItself) {
     EXPECT_EQ(UserOfAccessRights(name), 0);
     EXPECT_STREQ(name, "");
     EXPECT_EQ(AddAccessRightsFile(file.c_str()), 2);
+    EXPECT_EQ(AddAccessRights(dir.path().c_str()), 0);
     EXPECT_EQ(HasAccessRights(file.c_str()), 2);
     EXPECT_NE(errorLog().find("Error:AllocateAndInitializeSid() failed. Error 1332\n(1332)\n"), std::string::npos)
         << errorLog();

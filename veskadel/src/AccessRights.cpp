@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 using platform::GetLastError;
@@ -65,10 +66,15 @@ AclHandle ReadDefaultAcl(const std::string& native, mode_t mode) {
     return acl;
 }
 
-int GrantOne(const std::string& native) {
+/// The group, looked up once per export; an unknown group is reported.
+std::optional<gid_t> GroupOrReport() {
     const auto group = AuthenticatedUsersGroupId();
     if (!group)
-        return FailWith("AllocateAndInitializeSid() failed. Error %d\n");
+        FailWith("AllocateAndInitializeSid() failed. Error %d\n");
+    return group;
+}
+
+int GrantOne(const std::string& native, gid_t group) {
     struct stat st;
     if (stat(native.c_str(), &st) != 0) {
         SetLastErrorFromErrno();
@@ -81,10 +87,10 @@ int GrantOne(const std::string& native) {
     if (!access || (S_ISDIR(st.st_mode) && !inherited))
         return FailWith("GetFileSecurity() failed. Error %d\n");
 
-    if (AclStep step = GrantGroupFullAccess(access, *group); step != AclStep::None)
+    if (AclStep step = GrantGroupFullAccess(access, group); step != AclStep::None)
         return ReportAclStep(step);
     if (inherited) {
-        if (AclStep step = GrantGroupFullAccess(inherited, *group); step != AclStep::None)
+        if (AclStep step = GrantGroupFullAccess(inherited, group); step != AclStep::None)
             return ReportAclStep(step);
     }
     if (acl_set_file(native.c_str(), ACL_TYPE_ACCESS, access.get()) != 0 ||
@@ -98,8 +104,8 @@ int GrantOne(const std::string& native) {
 
 /// Walks a directory natively, so that names the window code page cannot hold are treated too.
 /// Symbolic links are left alone: their targets lie outside the tree (or form a cycle in it).
-bool GrantTree(const std::string& native) {
-    GrantOne(native);
+bool GrantTree(const std::string& native, gid_t group) {
+    GrantOne(native, group);
     DIR* directory = opendir(native.c_str());
     if (!directory) {
         SetLastErrorFromErrno();
@@ -114,9 +120,9 @@ bool GrantTree(const std::string& native) {
         const std::string child = native + "/" + name;
         struct stat st;
         if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            complete = GrantTree(child) && complete;
+            complete = GrantTree(child, group) && complete;
         else if (lstat(child.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            GrantOne(child);
+            GrantOne(child, group);
         errno = 0;
     }
     const int listingError = errno;
@@ -129,11 +135,12 @@ bool GrantTree(const std::string& native) {
 }
 
 int HasFullAccess(const std::string& native) {
-    const auto group = AuthenticatedUsersGroupId();
+    const auto group = GroupOrReport();
+    if (!group)
+        return kAbsent;
     struct stat st;
-    if (!group || stat(native.c_str(), &st) != 0) {
-        if (group)
-            SetLastErrorFromErrno();
+    if (stat(native.c_str(), &st) != 0) {
+        SetLastErrorFromErrno();
         ReportError("GetFileSecurity() failed. Error %d\n", static_cast<int>(GetLastError()));
         return kAbsent;
     }
@@ -166,13 +173,20 @@ extern "C" {
 int AddAccessRightsFile(const char* path) {
     if (!path)
         return 2;
-    return veskadel::Guarded(2, [&] { return veskadel::GrantOne(platform::ToNativePath(path)); });
+    return veskadel::Guarded(2, [&] {
+        const auto group = veskadel::GroupOrReport();
+        return group ? veskadel::GrantOne(platform::ToNativePath(path), *group) : 2;
+    });
 }
 
 int AddAccessRights(const char* directory) {
     if (!directory)
         return 0;
-    return veskadel::Guarded(0, [&] { return veskadel::GrantTree(platform::ToNativePath(directory)) ? 1 : 0; });
+    return veskadel::Guarded(0, [&] {
+        // Without the group nothing can be granted: the walk would only repeat the same failure.
+        const auto group = veskadel::GroupOrReport();
+        return group && veskadel::GrantTree(platform::ToNativePath(directory), *group) ? 1 : 0;
+    });
 }
 
 int HasAccessRights(const char* path) {
