@@ -59,7 +59,6 @@ TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail) {
         {},
         {"-restore"},
         {"-update"},
-        {"p", "-unblock"},
         {"path", "-checkout"},
         {"-checkin", "\\\\ADMIN\\data\\prj\\x.prj"},
         {"-usercfg", "64"},
@@ -71,6 +70,14 @@ TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail) {
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
         EXPECT_NE(result.boxes.find("not available"), std::string::npos) << result.boxes;
     }
+}
+
+TEST_F(QuillonCommands, UnblockReleasesAProjectOrReportsWhyNot) {
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    EXPECT_EQ(Run({"Bridge", "-unblock"}).exitCode, 0);
+    QuillonResult unknown = Run({"Nowhere", "-unblock"});
+    EXPECT_EQ(unknown.exitCode, ExitStatusOf(-3));
+    EXPECT_NE(unknown.boxes.find("Project does not exist"), std::string::npos) << unknown.boxes;
 }
 
 TEST_F(QuillonCommands, TooManyWordsCannotBeSplit) {

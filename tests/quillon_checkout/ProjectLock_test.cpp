@@ -2,6 +2,7 @@
 #include "CheckoutFixture.h"
 
 #include "platform/FileSystem.h"
+#include "quillon/app/CommandTable.h"
 #include "quillon/checkout/CheckoutFiles.h"
 #include "quillon/checkout/ProjectLock.h"
 
@@ -91,6 +92,17 @@ TEST_F(ProjectLockTest, UnblockClearsBothMarksAndRemovesTheCheckoutFile)
     EXPECT_EQ(UnblockProject(PadProjectName("Road")), 0);
     EXPECT_FALSE(fs::exists(adminFile("n0000003.out")));
     EXPECT_TRUE(m_ui.boxes.empty());
+}
+
+TEST_F(ProjectLockTest, UnblockIsTheCommandLinesUnblock)
+{
+    create("Bridge");
+    setStatus("Bridge", kFlagLocked);
+    const std::vector<std::string> words = {"quillon", "Bridge", "-unblock"};
+    const CommandEntry* entry = FindCommand(words);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->run(CommandCall{*entry, words, PadProjectName("Bridge")}), 0);
+    EXPECT_EQ(status("Bridge"), 0);
 }
 
 TEST_F(ProjectLockTest, MovedOutProjectOfACheckedOutHostIsLeftAlone)

@@ -8,6 +8,7 @@
 #include "quillon/app/ProjectInfoCommand.h"
 #include "quillon/app/ProjectLookupCommands.h"
 #include "quillon/app/ProjectMoveCommand.h"
+#include "quillon/checkout/ProjectLock.h"
 #include "quillon/extern/ProjectStore.h"
 #include "quillon/extern/Users.h"
 
@@ -49,6 +50,9 @@ int RunErase(const CommandCall& call) {
 int RunMove(const CommandCall& call) {
     return ProjectMove(call.projectName, call.words[3]);
 }
+int RunUnblock(const CommandCall& call) {
+    return UnblockProject(call.projectName);
+}
 
 int RunCreate(const CommandCall& call) {
     bool fifth = call.words.size() == 5;
@@ -87,7 +91,7 @@ constexpr CommandEntry kCommands[] = {
     {3, 2, "-updateattr", true, false, nullptr, RunUpdateAttr},
     {3, 2, "-erase", true, false, nullptr, RunErase},
     {3, 2, "-erase_y", true, true, nullptr, RunErase},
-    {3, 2, "-unblock", true, false, nullptr, RunNotAvailable},
+    {3, 2, "-unblock", true, false, nullptr, RunUnblock},
     {3, 2, "-checkout", false, true, nullptr, RunNotAvailable},
     {3, 1, "-update", false, false, nullptr, RunNotAvailable},
     {3, 1, "-checkin", false, false, nullptr, RunNotAvailable},
