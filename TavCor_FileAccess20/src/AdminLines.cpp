@@ -49,6 +49,16 @@ std::string FormatDataCfgLine(std::string_view host, std::string_view sharePath)
     return line;
 }
 
+std::string WithoutHostLines(std::string_view dataCfg, std::string_view host) {
+    std::string kept;
+    for (std::string_view line : AdminFileLines(dataCfg)) {
+        std::vector<std::string> fields = SplitDataCfgLine(line);
+        if (fields.empty() || !platform::EqualsNoCase(fields[0], host))
+            kept.append(line).append("\n");
+    }
+    return kept;
+}
+
 std::optional<UserCfgLine> ParseUserCfgLine(std::string_view line) {
     size_t first = line.find(':');
     if (first == 0 || line.empty())
@@ -78,4 +88,18 @@ std::optional<UserCfgLine> FindUserLine(std::string_view userCfg, std::string_vi
 
 std::string FormatUserCfgLine(const UserCfgLine& line) {
     return line.name + ":" + line.homeHost + line.rest;
+}
+
+std::optional<std::string> UserCfgForCheckout(std::string_view userCfg, std::string_view user,
+                                              std::string_view computer) {
+    std::string text;
+    for (std::string_view line : AdminFileLines(userCfg)) {
+        auto fields = ParseUserCfgLine(line);
+        if (fields && platform::EqualsNoCase(fields->name, user)) {
+            fields->homeHost = std::string(computer);
+            return text + FormatUserCfgLine(*fields) + "\n";
+        }
+        text.append(line).append("\n");
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // Creating, copying, removing and renaming projects. Every change that needs a unique name or a
 // free slot holds the null-record lock while it decides, and the record's own lock while it writes.
+#include "AccessTrace.h"
 #include "ProjectIndex.h"
 #include "ProjectInfoFiles.h"
 #include "ProjectPaths.h"
@@ -149,6 +150,7 @@ int ltbpcrC(int slot, std::string_view name, std::string_view host, const std::v
         return -8;
     NewProject made;
     int result = AddProject(slot, NewRecord(name, host, users, byName), made);
+    store::TraceAccess("create project", name, result);
     if (result == 0) {
         number = made.record.number;
         directory = made.directory;
@@ -202,7 +204,9 @@ int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, 
     return 0;
 }
 
-int ltbprmC(int slot, std::string_view name, uint32_t& number) {
+namespace {
+
+int RemoveProject(int slot, std::string_view name, uint32_t& number) {
     if (!store::IsValidProjectName(name))
         return -8;
     Serialised administration(slot);
@@ -238,7 +242,7 @@ int ltbprmC(int slot, std::string_view name, uint32_t& number) {
     return 0;
 }
 
-int ltbpreC(int slot, std::string_view oldName, std::string_view newName) {
+int RenameProject(int slot, std::string_view oldName, std::string_view newName) {
     if (!store::IsValidProjectName(oldName) || !store::IsValidProjectName(newName))
         return -8;
     Serialised administration(slot);
@@ -268,6 +272,20 @@ int ltbpreC(int slot, std::string_view oldName, std::string_view newName) {
         return -1;
     }
     return 0;
+}
+
+} // namespace
+
+int ltbprmC(int slot, std::string_view name, uint32_t& number) {
+    int result = RemoveProject(slot, name, number);
+    store::TraceAccess("remove project", name, result);
+    return result;
+}
+
+int ltbpreC(int slot, std::string_view oldName, std::string_view newName) {
+    int result = RenameProject(slot, oldName, newName);
+    store::TraceAccess("rename project", oldName, result);
+    return result;
 }
 
 int ltbprj_switchLongName(int slot, PRJ& record, bool byName) {

@@ -2,6 +2,7 @@
 // record, name and null-record locks.
 #include "RecordHandles.h"
 
+#include "AccessTrace.h"
 #include "ProjectIndex.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -61,10 +62,10 @@ int open_prj_info(int slot, int mode) {
     if (path.empty())
         return -1;
     auto file = mode == kPrjOpenCreate ? store::AdminFile::create(path) : store::AdminFile::open(path);
-    if (!file)
-        return -1;
+    int handle = file ? store::RegisterHandle(slot, std::move(*file)) : -1;
+    store::TraceAccess(mode == kPrjOpenCreate ? "create" : "open", path, handle);
     store::InvalidateSlot(slot);
-    return store::RegisterHandle(slot, std::move(*file));
+    return handle;
 }
 
 int close_prj_info(int handle) {

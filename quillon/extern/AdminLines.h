@@ -17,6 +17,10 @@ std::optional<std::string> FindHostSharePath(std::string_view dataCfg, std::stri
 /// The data.cfg line for a new host: "host share" or the host alone.
 std::string FormatDataCfgLine(std::string_view host, std::string_view sharePath);
 
+/// data.cfg's text without the lines of `host` (first field equal without regard to case), as when a
+/// data host is removed; the other lines keep their text and order, each ending in a line feed.
+std::string WithoutHostLines(std::string_view dataCfg, std::string_view host);
+
 /// The fields of a user.cfg line: name, home host and the rest (from the second ":" on, unchanged).
 struct UserCfgLine {
     std::string name;
@@ -28,6 +32,11 @@ std::optional<UserCfgLine> ParseUserCfgLine(std::string_view line);
 std::optional<UserCfgLine> FindUserLine(std::string_view userCfg, std::string_view user);
 /// "%s:%s%s": the line with another home host.
 std::string FormatUserCfgLine(const UserCfgLine& line);
+
+/// The user.cfg of a private administration directory for a host check-out: the lines before the
+/// user's line, then the user's line with `computer` as home host. Nothing when the user is absent.
+std::optional<std::string> UserCfgForCheckout(std::string_view userCfg, std::string_view user,
+                                              std::string_view computer);
 
 /// Splits a text into lines (LF or CRLF); lines longer than 255 characters are cut there, as the
 /// readers of these files always did.

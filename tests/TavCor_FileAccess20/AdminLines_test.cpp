@@ -51,4 +51,11 @@ TEST(AdminLines, UserLineKeepsTheRestUnchanged) {
     EXPECT_FALSE(ParseUserCfgLine(":HOSTA"));
 }
 
+TEST(AdminLines, HostRemovalAndCheckoutCopiesKeepTheOtherLines) {
+    EXPECT_EQ(WithoutHostLines("HOSTA \\a\r\nHOSTAB \\b\nhosta\t\\c\nX \\HOSTA\n", "HostA"), "HOSTAB \\b\nX \\HOSTA\n");
+    EXPECT_EQ(UserCfgForCheckout("joanna:HOSTB:4\nanna:HOSTA:1:sysadm\nben:HOSTA:2\n", "ANNA", "WS07"),
+              "joanna:HOSTB:4\nanna:WS07:1:sysadm\n");
+    EXPECT_EQ(UserCfgForCheckout("ben:HOSTA:2\n", "anna", "WS07"), std::nullopt);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ScriptedUserInterface.h"
+#include "quillon/extern/FileAccessTrace.h"
 #include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/Users.h"
 #include "tests/support/TestEnvironment.h"
@@ -280,6 +281,24 @@ TEST_F(StoreTest, AStandAloneInstallationKeepsProjectsInTheLocalRoot) {
     EXPECT_EQ(record.owner, 0u);
     EXPECT_TRUE(std::filesystem::is_directory(m_installation->root() + "/local/prj/n0000001.prj"));
     EXPECT_EQ(lzdarf3(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreTest, TheAccessTraceWritesEveryChangeToStandardError) {
+    setFileAccessTrace(true);
+    testing::internal::CaptureStderr();
+    create("Traced");
+    uint32_t removed = 0;
+    ltbprmC(kSlotAdministration, "Traced", removed);
+    setFileAccessTrace(false);
+    create("Quiet");
+    std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_NE(trace.find("FileAccess: create project <Traced>: 0\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("FileAccess: remove project <Traced>: 0\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Quiet"), std::string::npos) << trace;
 }
 
 } // namespace
