@@ -170,7 +170,7 @@ TEST_F(StoreTest, LinkFilesStandForTheirDirectory) {
     std::string target = m_installation->root() + "/elsewhere/Big.prj";
     fs::create_directories(target);
     std::string link = m_installation->nativeProjectRoot("HOSTB") + "/n0000009.prj";
-    testsupport::WriteFile(link, target + "\r\n");
+    m_installation->addLinkFile("HOSTB", "n0000009.prj", target);
     std::string directory;
     EXPECT_EQ(resolve_prj_link(m_installation->projectRoot("HOSTB") + "\\n0000009.prj", directory), 0);
     EXPECT_EQ(directory, target);
@@ -299,6 +299,19 @@ TEST_F(StoreTest, TheAccessTraceWritesEveryChangeToStandardError) {
     EXPECT_NE(trace.find("FileAccess: create project <Traced>: 0\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("FileAccess: remove project <Traced>: 0\n"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("Quiet"), std::string::npos) << trace;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreTest, ANewNumberSkipsDirectoriesThatAlreadyExist) {
+    m_installation->addProjectDirectory("HOSTA", "n0000001.prj").addProjectDirectory("HOSTA", "N0000002.PRJ");
+    EXPECT_EQ(create("Fresh"), 3u);
+    m_installation->addProjectDirectory("HOSTA", "Named.prj");
+    uint32_t number = 0;
+    std::string directory;
+    EXPECT_EQ(ltbpcrC(kSlotAdministration, "named", "HOSTA", {}, true, number, directory), -4);
 }
 
 } // namespace

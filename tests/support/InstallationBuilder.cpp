@@ -56,6 +56,17 @@ InstallationBuilder& InstallationBuilder::loginAs(const std::string& user) {
     return writeAdminFile("usralias.cfg", platform::UserName() + ":" + user + "\n");
 }
 
+InstallationBuilder& InstallationBuilder::addProjectDirectory(const std::string& host, const std::string& entry) {
+    std::filesystem::create_directories(nativeProjectRoot(host) + "/" + entry);
+    return *this;
+}
+
+InstallationBuilder& InstallationBuilder::addLinkFile(const std::string& host, const std::string& entry,
+                                                      const std::string& targetPath) {
+    WriteFile(nativeProjectRoot(host) + "/" + entry, targetPath + "\r\n");
+    return *this;
+}
+
 InstallationBuilder& InstallationBuilder::emptyAdministration() {
     return writeAdminFile("project.dat", "04n0000000\n");
 }

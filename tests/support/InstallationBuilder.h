@@ -24,6 +24,10 @@ public:
                                  bool sysAdm = false);
     /// Makes this login the product user `user` (user alias file).
     InstallationBuilder& loginAs(const std::string& user);
+    /// Creates a project directory "entry" (e.g. "n0000042.prj") below the host's "prj", without a record.
+    InstallationBuilder& addProjectDirectory(const std::string& host, const std::string& entry);
+    /// Writes a link file "entry" below the host's "prj" that names `targetPath` (product or native path).
+    InstallationBuilder& addLinkFile(const std::string& host, const std::string& entry, const std::string& targetPath);
     /// Writes an empty version 4 project.dat ("04n0000000").
     InstallationBuilder& emptyAdministration();
     /// Writes a file of the administration directory with exactly these bytes.
