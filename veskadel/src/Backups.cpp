@@ -7,14 +7,18 @@
 #include "veskadel/src/ErrorChannel.h"
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/FileWorker.h"
+#include "veskadel/src/NativeCopy.h"
 #include "veskadel/veskadel.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace veskadel {
 
@@ -91,47 +95,74 @@ int Compare(bool withWindow) {
 
 /// Deletes the backup's files and then the directory (which stays when it holds sub-directories).
 void DeleteBackupDirectory(const std::string& directory) {
-    ForEachEntry(directory, [&directory](const platform::FileInfo& entry) {
-        if (entry.isDirectory())
-            return;
-        const std::string path = platform::JoinPath(directory, entry.name);
-        if (entry.attributes & platform::kAttributeReadOnly)
-            platform::SetFileAttributes(path, entry.attributes & ~platform::kAttributeReadOnly);
-        platform::DeleteFile(path);
+    const std::string native = platform::ToNativePath(directory);
+    ForEachEntry(native, [&native](const DirectoryEntry& entry) {
+        if (!entry.directory)
+            DeleteFileNative(native + "/" + entry.name);
     });
-    platform::RemoveDirectory(directory);
+    rmdir(native.c_str());
 }
 
-/// The backup directory of the first later record of the same application directory that holds
-/// the file, so that the oldest saved version is the one that finally returns; empty when none does.
-std::string NewerBackupHolding(const std::vector<BackupRecord>& records, size_t index, const std::string& name) {
-    for (size_t later = index + 1; later < records.size(); ++later) {
-        const BackupRecord& record = records[later];
-        if (record.base != records[index].base || record.backup.empty())
-            continue;
-        const auto info = platform::GetFileInfo(platform::JoinPath(record.backup, name));
-        if (info && !info->isDirectory())
-            return record.backup;
+/// The restore of one application's backups: each backup directory's file names are read once, so
+/// finding the newer backup that holds a file is a look-up, not a search.
+class Restore {
+public:
+    explicit Restore(const std::vector<BackupRecord>& records) : m_records(records), m_names(records.size()) {}
+
+    void restoreFiles(size_t index) {
+        const BackupRecord& record = m_records[index];
+        const std::string backup = platform::ToNativePath(record.backup);
+        const std::string base = platform::ToNativePath(record.base);
+        ForEachEntry(backup, [&](const DirectoryEntry& entry) {
+            const auto installed = EntryFacts(base + "/" + entry.name);
+            if (!installed || installed->directory)
+                return;
+            const std::string saved = backup + "/" + entry.name;
+            if (const std::string* newer = newerBackupHolding(index, entry.name)) {
+                if (!CopyFileNative(saved, *newer + "/" + entry.name))
+                    ReportError("Could not copy backup-file to newer backup directory");
+            } else if (!CopyFileNative(saved, base + "/" + entry.name)) {
+                ReportError("Could not copy backup-file to application directory");
+            }
+        });
     }
-    return {};
-}
 
-void RestoreFiles(const std::vector<BackupRecord>& records, size_t index) {
-    const BackupRecord& record = records[index];
-    ForEachEntry(record.backup, [&](const platform::FileInfo& entry) {
-        const auto installed = platform::GetFileInfo(platform::JoinPath(record.base, entry.name));
-        if (!installed || installed->isDirectory())
-            return;
-        const std::string saved = platform::JoinPath(record.backup, entry.name);
-        const std::string newer = NewerBackupHolding(records, index, entry.name);
-        if (!newer.empty()) {
-            if (!platform::CopyFile(saved, platform::JoinPath(newer, entry.name), false))
-                ReportError("Could not copy backup-file to newer backup directory");
-        } else if (!platform::CopyFile(saved, platform::JoinPath(record.base, entry.name), false)) {
-            ReportError("Could not copy backup-file to application directory");
+private:
+    struct Names {
+        bool read = false;
+        std::string directory; ///< native
+        std::unordered_set<std::string> files;
+    };
+
+    const Names& namesOf(size_t index) {
+        Names& names = m_names[index];
+        if (!names.read) {
+            names.read = true;
+            names.directory = platform::ToNativePath(m_records[index].backup);
+            ForEachEntry(names.directory, [&names](const DirectoryEntry& entry) {
+                if (!entry.directory)
+                    names.files.insert(entry.name);
+            });
         }
-    });
-}
+        return names;
+    }
+
+    /// The first later backup of the same application directory that holds the file, so that the
+    /// oldest saved version is the one that finally returns; null when none does.
+    const std::string* newerBackupHolding(size_t index, const std::string& name) {
+        for (size_t later = index + 1; later < m_records.size(); ++later) {
+            if (m_records[later].base != m_records[index].base || m_records[later].backup.empty())
+                continue;
+            const Names& names = namesOf(later);
+            if (names.files.count(name))
+                return &names.directory;
+        }
+        return nullptr;
+    }
+
+    const std::vector<BackupRecord>& m_records;
+    std::vector<Names> m_names;
+};
 
 int Recover(std::string_view appName) {
     auto list = BackupList::open();
@@ -139,11 +170,12 @@ int Recover(std::string_view appName) {
         return kListFailed;
     std::vector<BackupRecord>& records = list->records();
     std::string restoredBase;
+    Restore restore(records);
     for (size_t index = 0; index < records.size(); ++index) {
         BackupRecord& record = records[index];
         if (!record.compared || record.removed || record.application != appName)
             continue;
-        RestoreFiles(records, index);
+        restore.restoreFiles(index);
         DeleteBackupDirectory(record.backup);
         record.removed = true;
         if (!record.base.empty())

@@ -1,14 +1,24 @@
-// The entries of one directory through the platform's searches, with the outcomes the backup code
-// reports separately.
+// The entries of one directory, read natively in one pass, with the outcomes the backup code reports
+// separately. Native names serve names that the window code page cannot hold, and paths built from a
+// known directory need no case-insensitive search per file.
 #pragma once
 
 #include "platform/FileSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
+#include <string>
 
 namespace veskadel {
+
+/// One entry as the backup code needs it.
+struct DirectoryEntry {
+    std::string name; ///< as on disk (UTF-8)
+    bool directory = false;
+    uint64_t size = 0;
+    platform::FileTime lastWriteTime;
+};
 
 enum class Listing {
     Complete,   ///< every entry was visited (an empty directory included)
@@ -16,10 +26,14 @@ enum class Listing {
     BrokeOff,   ///< the listing failed after some entries
 };
 
-/// Calls `visit` for every entry of the directory ("." and ".." excluded).
-Listing ForEachEntry(std::string_view directory, const std::function<void(const platform::FileInfo&)>& visit);
+/// Calls `visit` for every entry of a native directory ("." and ".." excluded; entries that vanish
+/// while the directory is read are skipped).
+Listing ForEachEntry(const std::string& nativeDirectory, const std::function<void(const DirectoryEntry&)>& visit);
 
 /// The number of entries that are not directories; nothing when the directory cannot be listed.
-std::optional<int> CountFiles(std::string_view directory);
+std::optional<int> CountFiles(const std::string& nativeDirectory);
+
+/// The facts of one native path (links followed); nothing when it does not exist.
+std::optional<DirectoryEntry> EntryFacts(const std::string& nativePath);
 
 } // namespace veskadel

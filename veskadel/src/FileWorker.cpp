@@ -3,6 +3,9 @@
 
 #include "veskadel/src/DirectoryEntries.h"
 #include "veskadel/src/ErrorChannel.h"
+#include "veskadel/src/NativeCopy.h"
+
+#include "platform/Encoding.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
@@ -16,7 +19,7 @@ namespace veskadel {
 namespace {
 
 bool CopyOne(const std::string& source, const std::string& target, const std::string& name) {
-    if (platform::CopyFile(platform::JoinPath(source, name), platform::JoinPath(target, name), false))
+    if (CopyFileNative(source + "/" + name, target + "/" + name))
         return true;
     ReportError("Couldn't copy file.");
     return false;
@@ -53,20 +56,22 @@ bool FileWorker::createTarget() const {
 }
 
 bool FileWorker::Files_CopyFromTo() {
-    const auto count = CountFiles(m_source);
+    const std::string source = platform::ToNativePath(m_source);
+    const auto count = CountFiles(source);
     if (!count)
         ReportError("No files found.");
     reportFileCount(count.value_or(0));
     ReportError("Files_CopyFromTo(%s,%s)", m_source.c_str(), m_target.c_str());
     if (!createTarget())
         return false;
+    const std::string target = platform::ToNativePath(m_target);
     bool copied = true;
     int number = 0;
-    const Listing listing = ForEachEntry(m_source, [&](const platform::FileInfo& entry) {
-        if (entry.isDirectory())
+    const Listing listing = ForEachEntry(source, [&](const DirectoryEntry& entry) {
+        if (entry.directory)
             return;
         reportFileProgress(++number);
-        copied = CopyOne(m_source, m_target, entry.name) && copied;
+        copied = CopyOne(source, target, entry.name) && copied;
     });
     ReportListing(listing);
     reportCopyReady();
@@ -77,19 +82,21 @@ bool FileWorkerAndGui::Files_CopyFromTo() {
     ReportError("Files_CopyFromTo(%s,%s)", m_source.c_str(), m_target.c_str());
     if (!createTarget())
         return false;
+    const std::string source = platform::ToNativePath(m_source);
+    const std::string target = platform::ToNativePath(m_target);
     platform::UserInterface& ui = platform::userInterface();
     auto progress = ui.openProgress(m_owner, m_title);
-    progress->setTotal(static_cast<uint64_t>(CountFiles(m_source).value_or(0)));
+    progress->setTotal(static_cast<uint64_t>(CountFiles(source).value_or(0)));
     bool copied = true;
     bool cancelled = false;
-    const Listing listing = ForEachEntry(m_source, [&](const platform::FileInfo& entry) {
-        if (entry.isDirectory() || cancelled)
+    const Listing listing = ForEachEntry(source, [&](const DirectoryEntry& entry) {
+        if (entry.directory || cancelled)
             return;
         ui.pumpEvents();
         cancelled = progress->cancelled();
         if (cancelled)
             return;
-        copied = CopyOne(m_source, m_target, entry.name) && copied;
+        copied = CopyOne(source, target, entry.name) && copied;
         progress->add(1);
     });
     ReportListing(listing);
@@ -97,28 +104,26 @@ bool FileWorkerAndGui::Files_CopyFromTo() {
 }
 
 void FileWorker::Files_compareAndDeleteIdentical() {
-    const auto count = CountFiles(m_source);
+    const std::string application = platform::ToNativePath(m_source);
+    const std::string backup = platform::ToNativePath(m_target);
+    const auto count = CountFiles(application);
     if (!count)
         ReportError("No files found.");
     reportFileCount(count.value_or(0));
     ReportError("Files_compareAndDeleteIdentical(%s,%s)", m_source.c_str(), m_target.c_str());
     int number = 0;
-    const Listing listing = ForEachEntry(m_source, [&](const platform::FileInfo& installed) {
+    const Listing listing = ForEachEntry(application, [&](const DirectoryEntry& installed) {
         reportFileProgress(++number);
-        if (installed.isDirectory())
+        if (installed.directory)
             return;
-        const std::string saved = platform::JoinPath(m_target, installed.name);
-        const auto backup = platform::GetFileInfo(saved);
-        if (!backup) {
-            ReportError("Where is %s ?", platform::JoinPath(m_source, installed.name).c_str());
+        const std::string saved = backup + "/" + installed.name;
+        const auto copy = EntryFacts(saved);
+        if (!copy) {
+            const std::string name = platform::Utf8ToCp1252(installed.name);
+            ReportError("Where is %s ?", platform::JoinPath(m_source, name).c_str());
             return;
         }
-        if (backup->lastWriteTime != installed.lastWriteTime || backup->size != installed.size)
-            return;
-        // A saved copy of a read-only file is read-only too; it goes all the same.
-        if (backup->attributes & platform::kAttributeReadOnly)
-            platform::SetFileAttributes(saved, backup->attributes & ~platform::kAttributeReadOnly);
-        if (!platform::DeleteFile(saved))
+        if (copy->lastWriteTime == installed.lastWriteTime && copy->size == installed.size && !DeleteFileNative(saved))
             ReportError("Couldn't delete file %s", saved.c_str());
     });
     ReportListing(listing);

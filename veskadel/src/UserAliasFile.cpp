@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace veskadel {
@@ -99,8 +100,9 @@ bool IsDomainQualified(std::string_view line) {
 
 AliasLines ParseAliasText(std::string_view bytes) {
     AliasLines content;
-    const size_t firstEnd = bytes.find('\n');
-    content.crlf = firstEnd != std::string_view::npos && firstEnd > 0 && bytes[firstEnd - 1] == '\r';
+    // The first line decides, also when it is the only one and has no line feed.
+    const size_t firstEnd = std::min(bytes.find('\n'), bytes.size());
+    content.crlf = firstEnd > 0 && bytes[firstEnd - 1] == '\r';
     for (size_t start = 0; start < bytes.size();) {
         size_t end = bytes.find('\n', start);
         const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;

@@ -24,7 +24,7 @@ std::string_view AliasAccount(std::string_view line);
 bool IsDomainQualified(std::string_view line);
 
 /// The lines of an alias file's bytes: split at LF, with the CR of CR LF ends dropped when the first line
-/// ends that way; a last line without a line end is a line too.
+/// ends in CR; a last line without a line end is a line too.
 AliasLines ParseAliasText(std::string_view bytes);
 /// The bytes of the lines, each followed by the file's line end.
 std::string AliasText(const AliasLines& content);

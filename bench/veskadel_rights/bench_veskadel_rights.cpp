@@ -1,0 +1,101 @@
+// Grants the users' group full access over a directory tree with AddAccessRights and with
+// setfacl -R, and saves an application directory with Backup_Prepare and with cp, each the best of
+// three, taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny sizes.
+#include "veskadel/veskadel.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::pair<double, double> BestOfThree(const std::function<void()>& ours, const std::function<void()>& baseline) {
+    double best[2] = {1e300, 1e300};
+    for (int i = 0; i < 3; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const auto start = Clock::now();
+            (side == 0 ? ours : baseline)();
+            best[side] = std::min(best[side], std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    return {best[0], best[1]};
+}
+
+void Report(const char* what, double ours, const char* baseline, double theirs) {
+    std::printf("%-34s %9.2f ms   %-28s %9.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
+}
+
+void Run(const std::string& command) {
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "baseline failed: %s\n", command.c_str());
+}
+
+} // namespace
+
+int main() {
+    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const int directories = smoke ? 5 : 100;
+    const int filesPerDirectory = smoke ? 10 : 100;
+    const int backupFiles = smoke ? 20 : 2000;
+
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv env("TARVELMOOR_REGISTRY", dir / "registry");
+    env.set("VESKADELLOG", std::nullopt);
+
+    const std::string tree = dir / "tree";
+    for (int d = 0; d < directories; ++d) {
+        const std::string sub = tree + "/d" + std::to_string(d);
+        std::filesystem::create_directories(sub);
+        for (int f = 0; f < filesPerDirectory; ++f)
+            testsupport::WriteFile(sub + "/f" + std::to_string(f), "x");
+    }
+    const auto [grant, setfacl] = BestOfThree([&] { AddAccessRights(tree.c_str()); },
+                                              [&] {
+                                                  Run("setfacl -R -m g:users:rwx " + tree +
+                                                      " && setfacl -R -d -m "
+                                                      "g:users:rwx " +
+                                                      tree + " 2>/dev/null");
+                                              });
+    Report(("AddAccessRights " + std::to_string(directories * filesPerDirectory) + " files").c_str(), grant,
+           "setfacl -R (access, default)", setfacl);
+
+    const std::string app = dir / "app";
+    std::filesystem::create_directories(app);
+    const std::string content(smoke ? 1024 : 64 * 1024, 'b');
+    for (int f = 0; f < backupFiles; ++f)
+        testsupport::WriteFile(app + "/file" + std::to_string(f) + ".dll", content);
+    const std::string roots[2] = {dir / "ours", dir / "cp"};
+    int copies = 0;
+    const auto [prepare, cp] = BestOfThree(
+        [&] {
+            std::filesystem::create_directories(roots[0]);
+            // The console copy prints a line per file; the benchmark's own lines stay on the terminal.
+            std::fflush(stdout);
+            const int saved = dup(STDOUT_FILENO);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            Backup_Prepare(app.c_str(), "Bench", roots[0].c_str());
+            std::fflush(stdout);
+            dup2(saved, STDOUT_FILENO);
+            close(null);
+            close(saved);
+        },
+        [&] {
+            const std::string target = roots[1] + "/backup-" + std::to_string(copies++);
+            Run("mkdir -p " + target + " && cp -p " + app + "/* " + target);
+        });
+    Report(("Backup_Prepare " + std::to_string(backupFiles) + " files").c_str(), prepare, "cp -p", cp);
+    return 0;
+}
