@@ -100,6 +100,7 @@ TEST_F(Backups, PrepareCopiesTheFilesAndRecordsTheBackup) {
     install("a.txt", "a1", 1);
     install("b.dll", "b1", 2);
     chmod((app + "/b.dll").c_str(), 0444);
+    testsupport::WriteFile(app + "/\xE6\x97\xA5.txt", "sun"); // a name the window code page cannot hold
     std::filesystem::create_directory(app + "/sub");
     testsupport::WriteFile(app + "/sub/c.txt", "c");
     std::filesystem::create_directory(root + "/backup-3");
@@ -107,11 +108,12 @@ TEST_F(Backups, PrepareCopiesTheFilesAndRecordsTheBackup) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Backup_Prepare(app.c_str(), "App", (root + "\\").c_str()), 1) << errorLog();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Files to copy 2 !\nFile at copy #1 !\nFile at copy #2 !\nFiles copy ready!\n");
+              "Files to copy 3 !\nFile at copy #1 !\nFile at copy #2 !\nFile at copy #3 !\nFiles copy ready!\n");
 
     const std::string backup = root + "\\backup-4";
     EXPECT_EQ(backupFile(4, "a.txt"), "a1");
     EXPECT_EQ(backupFile(4, "b.dll"), "b1");
+    EXPECT_EQ(backupFile(4, "\xE6\x97\xA5.txt"), "sun");
     EXPECT_EQ(platform::GetFileAttributes(backup + "\\b.dll") & platform::kAttributeReadOnly,
               platform::kAttributeReadOnly);
     EXPECT_FALSE(std::filesystem::exists(root + "/backup-4/sub")) << "sub-directories are not saved";
