@@ -23,7 +23,7 @@ public:
     }
 };
 
-class UserAlias : public VeskadelTest {
+class Usralias : public VeskadelTest {
 protected:
     FakeAccounts accounts;
     const veskadel::AccountDatabase* previous = nullptr;
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(UserAlias, CurrentUserIsAddedOnceToAMissingOrExistingFile) {
+TEST_F(Usralias, CurrentUserIsAddedOnceToAMissingOrExistingFile) {
     EXPECT_EQ(AddCurrentUserToUsralias(aliasFile.c_str()), 0);
     EXPECT_EQ(alias(), "anna:sysadm\n");
     const auto written = std::filesystem::last_write_time(aliasFile);
@@ -67,7 +67,7 @@ TEST_F(UserAlias, CurrentUserIsAddedOnceToAMissingOrExistingFile) {
     EXPECT_EQ(leftovers(), 0);
 }
 
-TEST_F(UserAlias, DomainAccountsAreAddedWithTheirDomain) {
+TEST_F(Usralias, DomainAccountsAreAddedWithTheirDomain) {
     for (const auto& [login, line] : {std::pair{"CORP\\anna", "CORP\\anna:sysadm\n"},
                                       std::pair{"anna@corp.example", "corp.example\\anna:sysadm\n"}}) {
         accounts.login = login;
@@ -77,7 +77,7 @@ TEST_F(UserAlias, DomainAccountsAreAddedWithTheirDomain) {
     }
 }
 
-TEST_F(UserAlias, LocalAliasLinesGetTheDomainWhereTheDomainKnowsTheAccount) {
+TEST_F(Usralias, LocalAliasLinesGetTheDomainWhereTheDomainKnowsTheAccount) {
     accounts.login = "CORP\\anna";
     accounts.domainAccounts = {"CORP\\bob", "CORP\\1bob", "CORP\\carl"};
     testsupport::WriteFile(aliasFile, "bob:cad:1\n1bob:cad\n# bob:x\nCORP\\carl:cad\neve:cad\nno colon\n");
@@ -91,7 +91,7 @@ TEST_F(UserAlias, LocalAliasLinesGetTheDomainWhereTheDomainKnowsTheAccount) {
     EXPECT_EQ(std::filesystem::last_write_time(aliasFile), written);
 }
 
-TEST_F(UserAlias, DomainsNeedADomainAccountAndAFileWithLines) {
+TEST_F(Usralias, DomainsNeedADomainAccountAndAFileWithLines) {
     testsupport::WriteFile(aliasFile, "bob:cad\n");
     EXPECT_EQ(AddDomainsToUsralias(aliasFile.c_str()), -1) << "a local account has no domain";
 
@@ -102,7 +102,7 @@ TEST_F(UserAlias, DomainsNeedADomainAccountAndAFileWithLines) {
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
-TEST_F(UserAlias, FailuresLeaveTheFileAsItWas) {
+TEST_F(Usralias, FailuresLeaveTheFileAsItWas) {
     accounts.login = "";
     EXPECT_EQ(AddCurrentUserToUsralias(aliasFile.c_str()), -1);
     accounts.login = std::string(198, 'a');
