@@ -19,8 +19,6 @@ using platform::Hive;
 using platform::SettingsStore;
 
 const std::string kListKey = std::string(kSharedKey) + "\\Backup";
-/// The original walked at most this many key levels.
-constexpr size_t kMaxKeyLevels = 13;
 
 std::optional<size_t> IndexOf(const std::string& name) {
     size_t index = 0;
@@ -38,10 +36,6 @@ bool OpenLevels() {
             end = kListKey.size();
         levels.push_back(kListKey.substr(0, end));
         start = end + 1;
-    }
-    if (levels.size() > kMaxKeyLevels) {
-        ReportError("Registry_gotoFirst failed, because of limited size of the list");
-        return false;
     }
     SettingsStore& store = SettingsStore::instance();
     for (const std::string& level : levels) {

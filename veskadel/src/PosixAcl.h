@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace veskadel {
 
