@@ -8,6 +8,7 @@
 #include "quillon/checkout/src/BlockTransfer.h"
 #include "quillon/checkout/src/CopyMessages.h"
 #include "quillon/checkout/src/DirectoryLevels.h"
+#include "quillon/checkout/src/FoundFileCopy.h"
 #include "quillon/checkout/src/PathLimits.h"
 
 #include <atomic>
@@ -32,6 +33,14 @@ public:
         : m_owner(owner), m_source(std::move(source)), m_target(std::move(target)), m_progress(progress)
     {
     }
+    /// A copy whose source a directory search has just described, into a directory that exists.
+    FileCopy(void* owner, std::string source, const platform::FileInfo& found, std::string target,
+             platform::ProgressWindow* progress)
+        : FileCopy(owner, std::move(source), std::move(target), progress)
+    {
+        m_sourceInfo = found;
+        m_sourceKnown = true;
+    }
 
     int64_t run();
 
@@ -54,6 +63,8 @@ private:
     std::string m_target;
     platform::ProgressWindow* m_progress;
     platform::FileInfo m_sourceInfo;
+    bool m_sourceKnown = false;
+    std::optional<platform::FileInfo> m_targetInfo;
     std::optional<platform::File> m_part;
     uint64_t m_partOffset = 0;
     uint64_t m_written = 0;
@@ -69,7 +80,8 @@ int64_t FileCopy::fail(const char* format, const std::string& subject)
 
 FileCopy::Outcome FileCopy::checkTarget(const platform::FileInfo& source)
 {
-    auto target = platform::GetFileInfo(m_target);
+    m_targetInfo = platform::GetFileInfo(m_target);
+    const auto& target = m_targetInfo;
     if (!target)
         return Outcome::Copy;
     if (target->isDirectory()) {
@@ -90,6 +102,8 @@ FileCopy::Outcome FileCopy::checkTarget(const platform::FileInfo& source)
 
 bool FileCopy::createTargetDirectory()
 {
+    if (m_sourceKnown && m_split == 0)
+        return true; // the tree copy has made it
     std::string failed;
     if (CreateDirectoryLevels(platform::ParentOf(m_target), failed))
         return true;
@@ -115,16 +129,13 @@ void FileCopy::removeTarget()
 
 bool FileCopy::giveSourceTimes()
 {
-    if (!platform::FileExists(m_target)) {
-        fail("CreateFile(%s) failed !\n\n%s", m_target);
-        return false;
-    }
-    if (!platform::SetFileTimes(m_target, &m_sourceInfo.creationTime, &m_sourceInfo.lastAccessTime,
-                                &m_sourceInfo.lastWriteTime)) {
-        fail("SetFileTime(%s) failed !\n\n%s", m_target);
-        return false;
-    }
-    return true;
+    if (platform::SetFileTimes(m_target, &m_sourceInfo.creationTime, &m_sourceInfo.lastAccessTime,
+                               &m_sourceInfo.lastWriteTime))
+        return true;
+    const uint32_t error = platform::GetLastError();
+    const bool missing = error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
+    fail(missing ? "CreateFile(%s) failed !\n\n%s" : "SetFileTime(%s) failed !\n\n%s", m_target);
+    return false;
 }
 
 bool FileCopy::continueOnNewMedium()
@@ -188,10 +199,12 @@ int64_t FileCopy::run()
         return fail("FindFirstFile(%s) failed !\n\n%s", m_source);
     if (!CheckPathName(m_target) || !CheckPathLength(m_target + "_99"))
         return fail("_tfopen(%s) failed !\n\n%s", m_target);
-    auto info = platform::GetFileInfo(m_source);
-    if (!info)
-        return fail("FindFirstFile(%s) failed !\n\n%s", m_source);
-    m_sourceInfo = *info;
+    if (!m_sourceKnown) {
+        auto info = platform::GetFileInfo(m_source);
+        if (!info)
+            return fail("FindFirstFile(%s) failed !\n\n%s", m_source);
+        m_sourceInfo = *info;
+    }
     if (m_sourceInfo.isDirectory()) {
         platform::SetLastError(platform::kErrorAccessDenied);
         return fail("_tfopen(%s) failed !\n\n%s", m_source);
@@ -214,8 +227,8 @@ int64_t FileCopy::run()
                                        platform::Disposition::OpenExisting);
     if (!source)
         return fail("_tfopen(%s) failed !\n\n%s", m_source);
-    const uint32_t targetAttributes = platform::GetFileAttributes(m_target);
-    if (targetAttributes != platform::kInvalidAttributes && (targetAttributes & platform::kAttributeReadOnly)) {
+    const uint32_t targetAttributes = m_targetInfo ? m_targetInfo->attributes : 0;
+    if (targetAttributes & platform::kAttributeReadOnly) {
         if (AskUser(m_owner, Buttons::YesNo, Icon::Question,
                     "(" + m_target + ") is Read Only !\nMay I delete the flag ?") != Answer::Yes)
             return 0;
@@ -265,4 +278,10 @@ int64_t CopyFileWithProgress(void* owner, std::string_view source, std::string_v
                              platform::ProgressWindow* progress)
 {
     return FileCopy(owner, std::string(source), std::string(target), progress).run();
+}
+
+int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found, const std::string& target,
+                      platform::ProgressWindow* progress)
+{
+    return FileCopy(owner, source, found, target, progress).run();
 }

@@ -5,9 +5,10 @@
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "quillon/app/MessageKeyTable.h"
-#include "quillon/checkout/FileCopy.h"
 #include "quillon/checkout/src/CopyMessages.h"
 #include "quillon/checkout/src/DirectoryLevels.h"
+#include "quillon/checkout/src/DirectoryWalk.h"
+#include "quillon/checkout/src/FoundFileCopy.h"
 #include "quillon/checkout/src/PathLimits.h"
 
 #include <string>
@@ -72,7 +73,7 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
         }
         if (progress)
             progress->setTitle(copy);
-        const int64_t copied = CopyFileWithProgress(owner, path, copy, progress);
+        const int64_t copied = CopyFoundFile(owner, path, entry, copy, progress);
         if (copied > 0)
             total += static_cast<uint64_t>(copied);
         platform::userInterface().pumpEvents();
@@ -104,15 +105,5 @@ bool DeleteTree(std::string_view path)
 
 uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool recursive)
 {
-    uint64_t total = 0;
-    ForEachEntry(std::string(directory), [&](const platform::FileInfo& entry, const std::string& path) {
-        if (entry.isDirectory()) {
-            if (recursive && !IsSymbolicLink(path))
-                total += TreeSize(path, pattern, true);
-        } else if (platform::WildcardMatch(pattern, entry.name)) {
-            total += entry.size;
-        }
-        platform::userInterface().pumpEvents();
-    });
-    return total;
+    return SumFileSizes(platform::ToNativePath(directory), pattern, recursive);
 }
