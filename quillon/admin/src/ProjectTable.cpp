@@ -1,0 +1,48 @@
+// The in-memory project list of a reorganisation pass.
+#include "ProjectTable.h"
+
+#include "platform/Encoding.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/ProjectStore.h"
+
+std::string ProjectNameKey(std::string_view name) {
+    std::string key = PadProjectName(name);
+    for (char& c : key)
+        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
+    return key;
+}
+
+int ProjectTable::load() {
+    m_records.clear();
+    m_names.clear();
+    m_numbers.clear();
+    m_highest = 0;
+    int count = 0;
+    std::vector<PRJ> list;
+    int result = ltbpliC_new(kSlotAdministration, count, list, kPrjListAll, nullptr);
+    if (result != 0)
+        return result;
+    m_records.reserve(list.size());
+    for (const PRJ& record : list)
+        add(record);
+    return 0;
+}
+
+const PRJ* ProjectTable::byName(std::string_view name) const {
+    auto it = m_names.find(ProjectNameKey(name));
+    return it == m_names.end() ? nullptr : &m_records[it->second];
+}
+
+const PRJ* ProjectTable::byNumber(uint32_t number) const {
+    auto it = m_numbers.find(number);
+    return number == 0 || it == m_numbers.end() ? nullptr : &m_records[it->second];
+}
+
+void ProjectTable::add(const PRJ& record) {
+    size_t index = m_records.size();
+    m_records.push_back(record);
+    m_names.emplace(ProjectNameKey(record.name), index);
+    if (record.number != 0)
+        m_numbers.emplace(record.number, index);
+    m_highest = std::max(m_highest, record.number);
+}
