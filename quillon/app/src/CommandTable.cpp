@@ -1,6 +1,7 @@
 // The command table and the procedures behind its rows.
 #include "quillon/app/CommandTable.h"
 
+#include "quillon/admin/AdminCommands.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCreateCommands.h"
 #include "quillon/app/ProjectDirectoryCommands.h"
@@ -61,8 +62,24 @@ int RunCreate(const CommandCall& call) {
     return ProjectCreate(call.projectName, call.words[3], byName);
 }
 
-// The workstation window and the commands of the check-out and the administration maintenance come
-// with later versions; until then they say so and fail.
+int RunRestore(const CommandCall& call) {
+    return AdminRestoreCommand(call.words[1] == "-update");
+}
+int RunUpdateHost(const CommandCall& call) {
+    return AdminUpdateHostCommand(call.words[2]);
+}
+int RunCheckin(const CommandCall& call) {
+    return AdminCheckinCommand(call.words[2]);
+}
+int RunUserCount(const CommandCall& call) {
+    return AdminUserCountCommand(call.words[2]);
+}
+int RunSetAllDirTo(const CommandCall& call) {
+    return AdminSetAllDirectoriesCommand(call.words[2]);
+}
+
+// The workstation window and the commands of the check-out come with later versions; until then they
+// say so and fail.
 int RunNotAvailable(const CommandCall& call) {
     if (!call.entry.switchText)
         MessageOutput(kMessageWarning, "The workstation window is not available in this version of Quillon.\n"
@@ -79,8 +96,8 @@ bool NamingWord(const std::vector<std::string>& words) {
 
 constexpr CommandEntry kCommands[] = {
     {1, 0, nullptr, false, true, nullptr, RunNotAvailable},
-    {2, 1, "-update", false, false, nullptr, RunNotAvailable},
-    {2, 1, "-restore", false, false, nullptr, RunNotAvailable},
+    {2, 1, "-update", false, false, nullptr, RunRestore},
+    {2, 1, "-restore", false, false, nullptr, RunRestore},
     {3, 2, "-getpath", true, false, nullptr, RunGetPath},
     {3, 2, "-getnumber", true, false, nullptr, RunGetNumber},
     {3, 2, "-getdbid", true, false, nullptr, RunGetDbId},
@@ -93,10 +110,10 @@ constexpr CommandEntry kCommands[] = {
     {3, 2, "-erase_y", true, true, nullptr, RunErase},
     {3, 2, "-unblock", true, false, nullptr, RunUnblock},
     {3, 2, "-checkout", false, true, nullptr, RunNotAvailable},
-    {3, 1, "-update", false, false, nullptr, RunNotAvailable},
-    {3, 1, "-checkin", false, false, nullptr, RunNotAvailable},
-    {3, 1, "-usercfg", false, false, nullptr, RunNotAvailable},
-    {3, 1, "-setalldirto", false, false, NamingWord, RunNotAvailable},
+    {3, 1, "-update", false, false, nullptr, RunUpdateHost},
+    {3, 1, "-checkin", false, false, nullptr, RunCheckin},
+    {3, 1, "-usercfg", false, false, nullptr, RunUserCount},
+    {3, 1, "-setalldirto", false, false, NamingWord, RunSetAllDirTo},
     {4, 2, "-getpath", true, false, nullptr, RunGetPath},
     {4, 2, "-getnumber", true, false, nullptr, RunGetNumber},
     {4, 2, "-getdbid", true, false, nullptr, RunGetDbId},
