@@ -108,7 +108,7 @@ int AddProject(int slot, PRJ record, NewProject& made) {
     if (!platform::CreateDirectory(directory))
         return -1;
     const store::ProjectIndex& index = administration.index();
-    int position = index.firstFree != 0 ? index.firstFree : static_cast<int>(index.slots) + 1;
+    int position = index.appendPosition();
     bool written = administration.file().lock(position) && administration.file().writeSlot(position, record);
     administration.file().unlock(position);
     if (!written || !administration.file().writeCounter(std::max(counter, record.number))) {

@@ -90,8 +90,7 @@ std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file) {
     bool ok = file.forEachLine([&](int position, std::string_view line) {
         index->slots = position;
         if (line[0] == '#') {
-            if (index->firstFree == 0)
-                index->firstFree = position;
+            index->freeSlots.insert(index->freeSlots.end(), position);
             return true;
         }
         auto number = NumberOfLine(line);
@@ -104,6 +103,15 @@ std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file) {
         return true;
     });
     return ok ? std::move(index) : nullptr;
+}
+
+void ProjectIndex::recordAdded(int position, std::string_view name, uint32_t number) {
+    freeSlots.erase(position);
+    slots = std::max<int64_t>(slots, position);
+    byName.emplace(NameHash(name), position);
+    if (number != 0)
+        byNumber.emplace(number, position);
+    highestNumber = std::max(highestNumber, number);
 }
 
 int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view name) {

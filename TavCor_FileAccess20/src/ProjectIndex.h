@@ -6,6 +6,7 @@
 #include "AdminFile.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,9 +16,14 @@ namespace store {
 struct ProjectIndex {
     std::unordered_multimap<uint64_t, int> byName; ///< NameHash -> positions (verified by reading)
     std::unordered_map<uint32_t, int> byNumber;    ///< number (non-zero) -> position
-    int firstFree = 0;                             ///< 0 when there is no free slot
+    std::set<int> freeSlots;                       ///< positions of free slots, ascending
     int64_t slots = 0;
     uint32_t highestNumber = 0;
+
+    /// Where the next record goes: the first free slot, else behind the last line.
+    int appendPosition() const { return freeSlots.empty() ? static_cast<int>(slots) + 1 : *freeSlots.begin(); }
+    /// Takes note of a record written at `position` by this process.
+    void recordAdded(int position, std::string_view name, uint32_t number);
 };
 
 /// The key of a name: padded to 50 characters and upper-cased (cp1252).

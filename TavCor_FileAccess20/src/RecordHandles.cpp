@@ -38,7 +38,7 @@ RecordHandle* HandleOf(int handle) {
 int RegisterHandle(int slot, AdminFile file) {
     std::lock_guard lock(g_handleMutex);
     int handle = g_nextHandle++;
-    g_handles.emplace(handle, std::make_unique<RecordHandle>(RecordHandle{slot, std::move(file), 1}));
+    g_handles.emplace(handle, std::make_unique<RecordHandle>(RecordHandle{slot, std::move(file), 1, nullptr}));
     return handle;
 }
 
@@ -121,6 +121,7 @@ int write_PrjInfo(int handle, const PRJ& record) {
     if (!locked && !h->file.lock(h->position))
         return -7;
     bool written = h->file.writeSlot(h->position, record);
+    h->heldIndex.reset();
     if (!locked)
         h->file.unlock(h->position);
     store::InvalidateSlot(h->slot);
@@ -128,6 +129,40 @@ int write_PrjInfo(int handle, const PRJ& record) {
         return -1;
     ++h->position;
     return 0;
+}
+
+int write_prj_info(int handle, const PRJ& record) {
+    store::RecordHandle* h = HandleOf(handle);
+    if (!h || record.number > kMaxProjectNumber)
+        return -1;
+    bool locked = h->file.holds(0);
+    if (!locked && !h->file.lock(0))
+        return -7;
+    int result = -1;
+    if (!h->heldIndex)
+        h->heldIndex = store::BuildIndex(h->file);
+    store::ProjectIndex* index = h->heldIndex.get();
+    uint32_t counter = 0;
+    if (index && h->file.readCounter(counter)) {
+        if (store::PositionOfName(h->file, *index, record.name) != 0 ||
+            (record.number != 0 && index->byNumber.count(record.number)))
+            result = -4;
+        else {
+            int position = index->appendPosition();
+            bool written = h->file.lock(position) && h->file.writeSlot(position, record);
+            h->file.unlock(position);
+            result = written && h->file.writeCounter(std::max(counter, record.number)) ? position : -1;
+            if (written)
+                index->recordAdded(position, record.name, record.number);
+        }
+    }
+    if (!locked)
+        h->heldIndex.reset();
+    if (!locked)
+        h->file.unlock(0);
+    store::InvalidateSlot(h->slot);
+    store::TraceAccess("append record", record.name, result);
+    return result;
 }
 
 int lock_prj_info(int handle, int position, int mode) {
@@ -169,8 +204,10 @@ int lock_null_record(int handle, int mode) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h)
         return -1;
-    if (mode == kPrjUnlock)
+    if (mode == kPrjUnlock) {
+        h->heldIndex.reset();
         return h->file.unlock(0) ? 0 : -1;
+    }
     return h->file.lock(0) ? 0 : -7;
 }
 

@@ -36,6 +36,10 @@ int seek_prj_set(int handle, int position);
 int read_prj_info(int handle, PRJ& record);
 /// Writes the record at the position in place (under its lock) and moves on. 0 or < 0.
 int write_PrjInfo(int handle, const PRJ& record);
+/// Appends a record: into the first free slot, else behind the last record, and raises the null
+/// record's counter to its number. Holds the null-record lock meanwhile (the caller's, when it holds
+/// it). The record's position, -4 when its name or non-zero number is already there, or < 0.
+int write_prj_info(int handle, const PRJ& record);
 /// Locks (2) or unlocks (0) record `position`; a held lock is waited for a bounded time, then -7.
 int lock_prj_info(int handle, int position, int mode);
 /// Locks (2) or unlocks (0) the record of a project by name; -3 unknown, -7 held elsewhere.

@@ -315,3 +315,37 @@ TEST_F(StoreTest, ANewNumberSkipsDirectoriesThatAlreadyExist) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreTest, AppendedRecordsFillFreeSlotsAndRaiseTheCounter) {
+    create("A");
+    create("B");
+    uint32_t removed = 0;
+    ASSERT_EQ(ltbprmC(kSlotAdministration, "A", removed), 0);
+    int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);
+    PRJ record;
+    record.name = PadProjectName("Registered");
+    record.host = "HOSTB";
+    record.number = 40;
+    record.members.assign(4, 0);
+    ASSERT_EQ(lock_null_record(handle, kPrjLock), 0); // a run of appends under one lock
+    EXPECT_EQ(write_prj_info(handle, record), 1);
+    EXPECT_EQ(write_prj_info(handle, record), -4); // the name is there now
+    record.name = PadProjectName("Other");
+    record.number = 2; // and so is number 2
+    EXPECT_EQ(write_prj_info(handle, record), -4);
+    record.number = 0;
+    EXPECT_EQ(write_prj_info(handle, record), 3);
+    EXPECT_EQ(lock_null_record(handle, kPrjUnlock), 0);
+    record.name = PadProjectName("Third");
+    EXPECT_EQ(write_prj_info(handle, record), 4);
+    uint32_t highest = 0;
+    ASSERT_EQ(read_null_record(handle, highest), 0);
+    EXPECT_EQ(highest, 40u);
+    close_prj_info(handle);
+    ASSERT_EQ(get_PrjInfo_by_number(40, record), 0);
+    EXPECT_EQ(TrimProjectName(record.name), "Registered");
+}
+
+} // namespace
