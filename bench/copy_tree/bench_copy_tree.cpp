@@ -1,5 +1,5 @@
 // Copies a tree of 2,000 files from 1 KB to 50 MB (about 400 MB, three levels) with CopyTree and with
-// cp -a, and sums a tree of 100,000 files with TreeSize and with du -sb; each the best of three,
+// cp -a, and sums a tree of 100,000 files with TreeSize and with du -sb; each the best of five,
 // taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny trees.
 #include "platform/ProductPath.h"
 #include "quillon/checkout/TreeOperations.h"
@@ -23,13 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The best of three runs of each, taking turns so that neither side always meets a cold cache;
+/// The best of five runs of each, taking turns so that neither side always meets a cold cache;
 /// `prepare` runs untimed before every run.
-std::pair<double, double> BestOfThree(const std::function<void()>& prepare, const std::function<void()>& ours,
+std::pair<double, double> BestOfFive(const std::function<void()>& prepare, const std::function<void()>& ours,
                                       const std::function<void()>& baseline)
 {
     double best[2] = {1e300, 1e300};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         for (int side = 0; side < 2; ++side) {
             prepare();
             const auto start = Clock::now();
@@ -112,7 +112,7 @@ int main()
     }
     const std::string source = platform::ToProductPath(root + "/src");
     uint64_t copied = 0;
-    const auto [copyOurs, copyCp] = BestOfThree([&] { Run("rm -rf " + root + "/ours " + root + "/cp"); },
+    const auto [copyOurs, copyCp] = BestOfFive([&] { Run("rm -rf " + root + "/ours " + root + "/cp && sync"); },
                                                 [&] { copied = CopyTree(nullptr, source, platform::ToProductPath(
                                                                                              root + "/ours"),
                                                                         nullptr, true); },
@@ -127,7 +127,7 @@ int main()
             WriteFile(directory + "/f" + std::to_string(i), static_cast<size_t>(i % 100), 0);
     }
     uint64_t summed = 0;
-    const auto [sizeOurs, sizeDu] = BestOfThree(
+    const auto [sizeOurs, sizeDu] = BestOfFive(
         [] {}, [&] { summed = TreeSize(platform::ToProductPath(root + "/many"), "*.*", true); },
         [&] { Run("du -sb " + root + "/many >/dev/null"); });
 
