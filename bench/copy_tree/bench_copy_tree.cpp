@@ -26,8 +26,7 @@ using Clock = std::chrono::steady_clock;
 /// The best of five runs of each, taking turns so that neither side always meets a cold cache;
 /// `prepare` runs untimed before every run.
 std::pair<double, double> BestOfFive(const std::function<void()>& prepare, const std::function<void()>& ours,
-                                      const std::function<void()>& baseline)
-{
+                                     const std::function<void()>& baseline) {
     double best[2] = {1e300, 1e300};
     for (int i = 0; i < 5; ++i) {
         for (int side = 0; side < 2; ++side) {
@@ -40,19 +39,16 @@ std::pair<double, double> BestOfFive(const std::function<void()>& prepare, const
     return {best[0], best[1]};
 }
 
-void Report(const char* what, double ours, const char* baseline, double theirs)
-{
+void Report(const char* what, double ours, const char* baseline, double theirs) {
     std::printf("%-26s %9.2f ms   %-10s %9.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
 }
 
-void Run(const std::string& command)
-{
+void Run(const std::string& command) {
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "command failed: %s\n", command.c_str());
 }
 
-void WriteFile(const std::string& path, size_t size, unsigned seed)
-{
+void WriteFile(const std::string& path, size_t size, unsigned seed) {
     static std::vector<char> block = [] {
         std::vector<char> bytes(1u << 20);
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -68,8 +64,7 @@ void WriteFile(const std::string& path, size_t size, unsigned seed)
 }
 
 // File sizes of the copy tree: a few large files, some middle ones, many small ones.
-std::vector<size_t> CopyTreeSizes(bool smoke)
-{
+std::vector<size_t> CopyTreeSizes(bool smoke) {
     std::vector<size_t> sizes;
     if (smoke) {
         for (int i = 0; i < 20; ++i)
@@ -85,19 +80,17 @@ std::vector<size_t> CopyTreeSizes(bool smoke)
 }
 
 // Spreads files over two directory levels below `root` (three levels with the files).
-std::string Spread(const std::string& root, size_t index, size_t count)
-{
+std::string Spread(const std::string& root, size_t index, size_t count) {
     const size_t perLevel = std::max<size_t>(2, static_cast<size_t>(std::cbrt(static_cast<double>(count))));
-    std::string directory = root + "/a" + std::to_string(index % perLevel) + "/b" +
-                            std::to_string(index / perLevel % perLevel);
+    std::string directory =
+        root + "/a" + std::to_string(index % perLevel) + "/b" + std::to_string(index / perLevel % perLevel);
     std::filesystem::create_directories(directory);
     return directory + "/f" + std::to_string(index);
 }
 
 } // namespace
 
-int main()
-{
+int main() {
     const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
     const char* tmp = std::getenv("TMPDIR");
     std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-copy-tree-XXXXXX";
@@ -112,11 +105,10 @@ int main()
     }
     const std::string source = platform::ToProductPath(root + "/src");
     uint64_t copied = 0;
-    const auto [copyOurs, copyCp] = BestOfFive([&] { Run("rm -rf " + root + "/ours " + root + "/cp && sync"); },
-                                                [&] { copied = CopyTree(nullptr, source, platform::ToProductPath(
-                                                                                             root + "/ours"),
-                                                                        nullptr, true); },
-                                                [&] { Run("cp -a " + root + "/src " + root + "/cp"); });
+    const auto [copyOurs, copyCp] =
+        BestOfFive([&] { Run("rm -rf " + root + "/ours " + root + "/cp && sync"); },
+                   [&] { copied = CopyTree(nullptr, source, platform::ToProductPath(root + "/ours"), nullptr, true); },
+                   [&] { Run("cp -a " + root + "/src " + root + "/cp"); });
 
     const int sizeFiles = smoke ? 1000 : 100000;
     const int perDirectory = 1000;
@@ -127,12 +119,12 @@ int main()
             WriteFile(directory + "/f" + std::to_string(i), static_cast<size_t>(i % 100), 0);
     }
     uint64_t summed = 0;
-    const auto [sizeOurs, sizeDu] = BestOfFive(
-        [] {}, [&] { summed = TreeSize(platform::ToProductPath(root + "/many"), "*.*", true); },
-        [&] { Run("du -sb " + root + "/many >/dev/null"); });
+    const auto [sizeOurs, sizeDu] =
+        BestOfFive([] {}, [&] { summed = TreeSize(platform::ToProductPath(root + "/many"), "*.*", true); },
+                   [&] { Run("du -sb " + root + "/many >/dev/null"); });
 
-    std::printf("copy tree: %zu files, %zu MiB (copied %llu bytes); tree size: %d files (%llu bytes)\n",
-                sizes.size(), totalBytes >> 20, static_cast<unsigned long long>(copied), sizeFiles,
+    std::printf("copy tree: %zu files, %zu MiB (copied %llu bytes); tree size: %d files (%llu bytes)\n", sizes.size(),
+                totalBytes >> 20, static_cast<unsigned long long>(copied), sizeFiles,
                 static_cast<unsigned long long>(summed));
     Report("CopyTree", copyOurs, "cp -a", copyCp);
     Report("TreeSize", sizeOurs, "du -sb", sizeDu);

@@ -12,13 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Fixture(const std::string& name)
-{
+std::string Fixture(const std::string& name) {
     return testsupport::ReadFile(std::string(CHECKOUT_TEST_DATA) + "/" + name).value();
 }
 
-TEST(CheckoutDate, WeekdayDayMonthYearAndBlankPaddedHour)
-{
+TEST(CheckoutDate, WeekdayDayMonthYearAndBlankPaddedHour) {
     testsupport::ScopedEnv zone("TZ", "UTC");
     tzset();
     EXPECT_EQ(FormatCheckoutDate(1772355907), "Sunday, 1.03.2026    9:05:07");
@@ -26,13 +24,13 @@ TEST(CheckoutDate, WeekdayDayMonthYearAndBlankPaddedHour)
     EXPECT_EQ(FormatCheckoutDate(1800041999), "Friday, 15.01.2027   19:39:59");
 }
 
-TEST(CheckoutFileFormat, BothVariantsMatchTheirFixturesByteForByte)
-{
+TEST(CheckoutFileFormat, BothVariantsMatchTheirFixturesByteForByte) {
     HostCheckoutRecord host{"WS01",
                             "OFFICE",
                             {{"WS01", "Bridge", "\\\\WS01\\data\\prj\\n0000001.prj"},
-                             {"WS01", "Stra\xDF"
-                                      "e",
+                             {"WS01",
+                              "Stra\xDF"
+                              "e",
                               "\\\\WS01\\data\\prj\\Stra\xDF"
                               "e.prj"}},
                             "Sunday, 1.03.2026    9:05:07",
@@ -51,8 +49,7 @@ TEST(CheckoutFileFormat, BothVariantsMatchTheirFixturesByteForByte)
     EXPECT_EQ(FormatProjectCheckoutFile(project), Fixture("project_checkout.out"));
 }
 
-TEST(CheckoutFileFormat, ProjectFileNameReplacesTheExtensionOfTheLastComponent)
-{
+TEST(CheckoutFileFormat, ProjectFileNameReplacesTheExtensionOfTheLastComponent) {
     const std::pair<const char*, const char*> cases[] = {
         {"\\\\HOSTA\\data\\prj\\n0000001.prj", "n0000001.out"},
         {"\\\\HOSTA\\data\\prj\\Bridge", "Bridge.out"},
@@ -65,13 +62,12 @@ TEST(CheckoutFileFormat, ProjectFileNameReplacesTheExtensionOfTheLastComponent)
     EXPECT_EQ(HostCheckoutFileName("ALPHA"), "ALPHA.out");
 }
 
-TEST_F(CheckoutTest, ProjectFileIsWrittenHiddenReadOnlyAndReadBackItemByItem)
-{
+TEST_F(CheckoutTest, ProjectFileIsWrittenHiddenReadOnlyAndReadBackItemByItem) {
     std::string directory = create("Bridge");
     std::string written;
-    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Bridge"), directory, "first line\r\nsecond line\n",
-                                       &written),
-              1);
+    ASSERT_EQ(
+        WriteProjectCheckoutFile(nullptr, PadProjectName("Bridge"), directory, "first line\r\nsecond line\n", &written),
+        1);
     EXPECT_EQ(written, m_installation->adminDirectory() + "\\n0000001.out");
     EXPECT_EQ(platform::GetFileAttributes(written), platform::kAttributeHidden | platform::kAttributeReadOnly);
     EXPECT_TRUE(m_ui.boxes.empty());
@@ -101,8 +97,7 @@ TEST_F(CheckoutTest, ProjectFileIsWrittenHiddenReadOnlyAndReadBackItemByItem)
     EXPECT_NE(date.find(", "), std::string::npos);
 }
 
-TEST_F(CheckoutTest, ExistingProjectFileIsReplacedOnlyAfterYes)
-{
+TEST_F(CheckoutTest, ExistingProjectFileIsReplacedOnlyAfterYes) {
     std::string directory = create("Bridge");
     ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "old"), 1);
     const std::string native = adminFile("n0000001.out");
@@ -110,8 +105,8 @@ TEST_F(CheckoutTest, ExistingProjectFileIsReplacedOnlyAfterYes)
     m_ui.answers = {platform::Answer::No};
     EXPECT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "new"), 0);
     ASSERT_EQ(m_ui.boxes.size(), 1u);
-    EXPECT_EQ(m_ui.boxes[0].text,
-              "(" + m_installation->adminDirectory() + "\\n0000001.out) already exists, do you want to replace it now?");
+    EXPECT_EQ(m_ui.boxes[0].text, "(" + m_installation->adminDirectory() +
+                                      "\\n0000001.out) already exists, do you want to replace it now?");
     EXPECT_EQ(m_ui.boxes[0].buttons, platform::Buttons::YesNo);
     EXPECT_NE(testsupport::ReadFile(native)->find("[Comment]\nold\n"), std::string::npos);
 
@@ -120,8 +115,7 @@ TEST_F(CheckoutTest, ExistingProjectFileIsReplacedOnlyAfterYes)
     EXPECT_NE(testsupport::ReadFile(native)->find("[Comment]\nnew\n"), std::string::npos);
 }
 
-TEST_F(CheckoutTest, HostFileListsTheSelectionAndReplacesAnOldOneSilently)
-{
+TEST_F(CheckoutTest, HostFileListsTheSelectionAndReplacesAnOldOneSilently) {
     const CheckoutEntry selection[] = {{"WS01", PadProjectName("Bridge"), "\\\\WS01\\data\\prj\\n0000001.prj"},
                                        {"WS01", "Tunnel", "\\\\WS01\\data\\prj\\Tunnel.prj"}};
     ASSERT_EQ(WriteHostCheckoutFile(nullptr, selection, "away"), 1);
@@ -141,15 +135,18 @@ TEST_F(CheckoutTest, HostFileListsTheSelectionAndReplacesAnOldOneSilently)
     EXPECT_EQ(ReadCheckoutItem(path, nullptr, value, kItemFilename), 0);
 }
 
-TEST_F(CheckoutTest, CommentIsStoredInTheWindowCodePageAndLostCharactersAreReported)
-{
+TEST_F(CheckoutTest, CommentIsStoredInTheWindowCodePageAndLostCharactersAreReported) {
     std::string directory = create("Bridge");
     // "Grüße €" keeps every character; the check mark and the CJK character have no place in cp1252.
-    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"), 1);
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory,
+                                       "Gr\xC3\xBC\xC3\x9F"
+                                       "e \xE2\x82\xAC"),
+              1);
     EXPECT_TRUE(m_ui.boxes.empty());
     std::string value;
     ReadCheckoutItem(m_installation->adminDirectory() + "\\n0000001.out", nullptr, value, kItemComment);
-    EXPECT_EQ(value, "Gr\xFC\xDF" "e \x80");
+    EXPECT_EQ(value, "Gr\xFC\xDF"
+                     "e \x80");
 
     m_ui.answers = {platform::Answer::Yes, platform::Answer::Ok};
     ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "ok \xE2\x9C\x93 \xE6\xBC\xA2"), 1);
@@ -159,8 +156,7 @@ TEST_F(CheckoutTest, CommentIsStoredInTheWindowCodePageAndLostCharactersAreRepor
     EXPECT_EQ(value, "ok ? ?");
 }
 
-TEST_F(CheckoutTest, FailuresShowTheCannotOpenMessageAndLeaveNoFile)
-{
+TEST_F(CheckoutTest, FailuresShowTheCannotOpenMessageAndLeaveNoFile) {
     std::string value = "stale";
     EXPECT_EQ(ReadCheckoutItem(m_installation->adminDirectory() + "\\missing.out", nullptr, value, kItemHost), 0);
     EXPECT_EQ(value, "");

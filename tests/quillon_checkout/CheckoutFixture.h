@@ -15,8 +15,7 @@
 
 class CheckoutTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_installation = std::make_unique<testsupport::InstallationBuilder>("ADMIN", "WS01");
         m_installation->addHost("WS01").addHost("HOSTA");
         m_installation->addUser("anna", "HOSTA", 1, true).addUser("ben", "HOSTA", 2);
@@ -26,8 +25,7 @@ protected:
     void TearDown() override { lzende(); }
 
     /// Creates a project on a host and returns its directory.
-    std::string create(const std::string& name, const std::string& host = "HOSTA")
-    {
+    std::string create(const std::string& name, const std::string& host = "HOSTA") {
         uint32_t number = 0;
         std::string directory;
         EXPECT_EQ(ltbpcrC(kSlotAdministration, name, host, {}, false, number, directory), 0) << name;
@@ -35,10 +33,7 @@ protected:
     }
     std::string projectDat() const { return adminFile("project.dat"); }
     /// The native path of a file in the administration directory.
-    std::string adminFile(const std::string& name) const
-    {
-        return m_installation->nativeAdminDirectory() + "/" + name;
-    }
+    std::string adminFile(const std::string& name) const { return m_installation->nativeAdminDirectory() + "/" + name; }
 
     std::unique_ptr<testsupport::InstallationBuilder> m_installation;
     platform::ScriptedUserInterface m_ui;

@@ -17,8 +17,7 @@ protected:
     void TearDown() override { SetOverwriteAllFlag(false); }
 
     /// `size` bytes that differ from file to file.
-    static std::string Content(size_t size, unsigned seed)
-    {
+    static std::string Content(size_t size, unsigned seed) {
         std::mt19937 random(seed);
         std::string bytes(size, '\0');
         for (char& c : bytes)
@@ -26,8 +25,7 @@ protected:
         return bytes;
     }
     /// Writes a file below the temporary directory and returns its path.
-    std::string file(const std::string& relative, const std::string& bytes)
-    {
+    std::string file(const std::string& relative, const std::string& bytes) {
         testsupport::WriteFile(m_dir / relative, bytes);
         return m_dir / relative;
     }

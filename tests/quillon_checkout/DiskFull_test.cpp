@@ -20,11 +20,8 @@ using platform::Answer;
 class MediumChangingInterface : public platform::ScriptedUserInterface {
 public:
     MediumChangingInterface(std::string medium, std::string shelf)
-        : m_medium(std::move(medium)), m_shelf(std::move(shelf))
-    {
-    }
-    Answer messageBox(const platform::MessageBoxRequest& request) override
-    {
+        : m_medium(std::move(medium)), m_shelf(std::move(shelf)) {}
+    Answer messageBox(const platform::MessageBoxRequest& request) override {
         Answer answer = ScriptedUserInterface::messageBox(request);
         if (request.text.rfind("Bitte legen Sie einen neuen Datentr", 0) == 0)
             for (const auto& entry : fs::directory_iterator(m_medium))
@@ -42,8 +39,7 @@ private:
 
 class DiskFullTest : public CopyTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CopyTest::SetUp();
         m_medium = m_dir / "medium";
         m_shelf = m_dir / "shelf";
@@ -54,8 +50,7 @@ protected:
                          << "); this test needs root or CAP_SYS_ADMIN";
         m_mounted = true;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_mounted)
             umount2(m_medium.c_str(), MNT_DETACH);
         CopyTest::TearDown();
@@ -66,8 +61,7 @@ protected:
     bool m_mounted = false;
 };
 
-TEST_F(DiskFullTest, SplitPartsTogetherEqualTheSource)
-{
+TEST_F(DiskFullTest, SplitPartsTogetherEqualTheSource) {
     const std::string content = Content(2500 * 1024, 7);
     std::string source = file("big.bin", content);
     MediumChangingInterface ui(m_medium, m_shelf);
@@ -98,8 +92,7 @@ TEST_F(DiskFullTest, SplitPartsTogetherEqualTheSource)
     EXPECT_EQ(ui.boxes[1].text, "Bitte legen Sie einen neuen Datentr\xE4ger ein!");
 }
 
-TEST_F(DiskFullTest, DeclinedSplitEndsAsDiskFullWithoutATarget)
-{
+TEST_F(DiskFullTest, DeclinedSplitEndsAsDiskFullWithoutATarget) {
     std::string source = file("big.bin", Content(2 * 1024 * 1024, 8));
     m_ui.answers = {Answer::No};
     const std::string target = m_medium + "/big.bin";

@@ -14,8 +14,7 @@ using platform::Answer;
 class FileCopyTest : public CopyTest {
 protected:
     // A target older than the source of the same name.
-    std::pair<std::string, std::string> olderTarget()
-    {
+    std::pair<std::string, std::string> olderTarget() {
         std::string target = file("out/t.bin", "old");
         platform::FileTime past{1000000000, 0};
         platform::SetFileTimes(target, &past, &past, &past);
@@ -23,8 +22,7 @@ protected:
     }
 };
 
-TEST_F(FileCopyTest, CopiesContentBlockByBlockAndCarriesTheTimes)
-{
+TEST_F(FileCopyTest, CopiesContentBlockByBlockAndCarriesTheTimes) {
     const std::string content = Content(3 * kCopyBlockSize + 77, 1);
     std::string source = file("src/a.bin", content);
     platform::FileTime written{1600000000, 123456789};
@@ -51,8 +49,7 @@ TEST_F(FileCopyTest, CopiesContentBlockByBlockAndCarriesTheTimes)
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(FileCopyTest, NewerTargetIsKeptAndReportedAsCopied)
-{
+TEST_F(FileCopyTest, NewerTargetIsKeptAndReportedAsCopied) {
     std::string source = file("s.bin", Content(500, 3));
     std::string target = file("t.bin", "newer");
     platform::FileTime past{1000000000, 0};
@@ -62,8 +59,7 @@ TEST_F(FileCopyTest, NewerTargetIsKeptAndReportedAsCopied)
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(FileCopyTest, OlderTargetIsReplacedOnlyAfterTheQuestions)
-{
+TEST_F(FileCopyTest, OlderTargetIsReplacedOnlyAfterTheQuestions) {
     struct Case {
         std::deque<Answer> answers;
         int64_t result;
@@ -107,8 +103,7 @@ TEST_F(FileCopyTest, OlderTargetIsReplacedOnlyAfterTheQuestions)
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(FileCopyTest, BadInputGivesItsMessageAndLeavesNothingBehind)
-{
+TEST_F(FileCopyTest, BadInputGivesItsMessageAndLeavesNothingBehind) {
     std::string source = file("s.bin", "data");
     file("blocker", "a file where a directory should be");
     struct Case {
@@ -139,8 +134,7 @@ TEST_F(FileCopyTest, BadInputGivesItsMessageAndLeavesNothingBehind)
     }
 }
 
-TEST_F(FileCopyTest, SourceShorterThanItsSizeIsAShortReadAndTheTargetIsRemoved)
-{
+TEST_F(FileCopyTest, SourceShorterThanItsSizeIsAShortReadAndTheTargetIsRemoved) {
     // A file of /proc reports no size but gives content when read.
     std::string target = m_dir / "t.txt";
     EXPECT_EQ(CopyFileWithProgress(nullptr, "/proc/self/status", target), -1);

@@ -21,8 +21,7 @@ protected:
     void setStatus(const std::string& name, uint8_t bits) { ASSERT_EQ(put_project_status(name, bits), 0); }
 };
 
-TEST_F(ProjectLockTest, SetStatusBitReportsWhetherTheWantedStateWasReached)
-{
+TEST_F(ProjectLockTest, SetStatusBitReportsWhetherTheWantedStateWasReached) {
     create("Bridge");
     struct Case {
         uint8_t before;
@@ -50,8 +49,7 @@ TEST_F(ProjectLockTest, SetStatusBitReportsWhetherTheWantedStateWasReached)
     EXPECT_EQ(SetProjectStatusBit("Nowhere", kSetLocked), 1); // not in the administration
 }
 
-TEST_F(ProjectLockTest, OnlyOneOfSeveralProcessesLockingAtOnceSucceeds)
-{
+TEST_F(ProjectLockTest, OnlyOneOfSeveralProcessesLockingAtOnceSucceeds) {
     create("Bridge");
     std::vector<pid_t> children;
     for (int i = 0; i < 6; ++i) {
@@ -72,8 +70,7 @@ TEST_F(ProjectLockTest, OnlyOneOfSeveralProcessesLockingAtOnceSucceeds)
     EXPECT_EQ(status("Bridge"), kFlagLocked);
 }
 
-TEST_F(ProjectLockTest, UnblockClearsBothMarksAndRemovesTheCheckoutFile)
-{
+TEST_F(ProjectLockTest, UnblockClearsBothMarksAndRemovesTheCheckoutFile) {
     std::string locked = create("Bridge");
     std::string moved = create("Tunnel");
     std::string free = create("Road");
@@ -94,8 +91,7 @@ TEST_F(ProjectLockTest, UnblockClearsBothMarksAndRemovesTheCheckoutFile)
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
-TEST_F(ProjectLockTest, UnblockIsTheCommandLinesUnblock)
-{
+TEST_F(ProjectLockTest, UnblockIsTheCommandLinesUnblock) {
     create("Bridge");
     setStatus("Bridge", kFlagLocked);
     const std::vector<std::string> words = {"quillon", "Bridge", "-unblock"};
@@ -105,8 +101,7 @@ TEST_F(ProjectLockTest, UnblockIsTheCommandLinesUnblock)
     EXPECT_EQ(status("Bridge"), 0);
 }
 
-TEST_F(ProjectLockTest, MovedOutProjectOfACheckedOutHostIsLeftAlone)
-{
+TEST_F(ProjectLockTest, MovedOutProjectOfACheckedOutHostIsLeftAlone) {
     std::string directory = create("Bridge");
     setStatus("Bridge", kFlagMovedOut | kFlagLocked);
     ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "away"), 1);
@@ -120,8 +115,7 @@ TEST_F(ProjectLockTest, MovedOutProjectOfACheckedOutHostIsLeftAlone)
     EXPECT_EQ(m_ui.boxes[0].text, "Computer cannot be accessed!\n");
 }
 
-TEST_F(ProjectLockTest, UnblockReportsUnknownProjectsAndUnreachableHosts)
-{
+TEST_F(ProjectLockTest, UnblockReportsUnknownProjectsAndUnreachableHosts) {
     create("Bridge");
     setStatus("Bridge", kFlagLocked);
     EXPECT_EQ(UnblockProject(PadProjectName("Nowhere")), -3);
@@ -135,8 +129,7 @@ TEST_F(ProjectLockTest, UnblockReportsUnknownProjectsAndUnreachableHosts)
     EXPECT_EQ(status("Bridge"), kFlagLocked);
 }
 
-TEST_F(ProjectLockTest, LockInformationFileIsDeletedUnlessAProgramHoldsIt)
-{
+TEST_F(ProjectLockTest, LockInformationFileIsDeletedUnlessAProgramHoldsIt) {
     std::string directory = create("Bridge");
     std::string lockFile = directory + "\\prjlock.inf";
     EXPECT_EQ(DeleteLockInformationFile("Bridge"), 0); // none there

@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 class ShellOperationTest : public CopyTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CopyTest::SetUp();
         fs::create_directories(m_dir / "tmp");
         m_tmp.set("TMPDIR", m_dir / "tmp");
@@ -22,8 +21,7 @@ protected:
         file("in/tree/c.txt", "gamma");
     }
     // Everything is tidied up: no marker is left in the temporary directory or at a target.
-    void expectNoMarkers(const std::string& targetDirectory)
-    {
+    void expectNoMarkers(const std::string& targetDirectory) {
         EXPECT_TRUE(fs::is_empty(m_dir / "tmp"));
         if (!fs::exists(targetDirectory))
             return;
@@ -34,8 +32,7 @@ protected:
     testsupport::ScopedEnv m_tmp;
 };
 
-TEST_F(ShellOperationTest, CopyIntoOneTargetDirectoryWithProgress)
-{
+TEST_F(ShellOperationTest, CopyIntoOneTargetDirectoryWithProgress) {
     ShellFileOperation copy(ShellOperationKind::Copy, nullptr, 0, "Copy");
     for (const char* name : {"in/a.txt", "in/tree"})
         copy.addSource(m_dir / name);
@@ -50,8 +47,7 @@ TEST_F(ShellOperationTest, CopyIntoOneTargetDirectoryWithProgress)
     expectNoMarkers(m_dir / "out/new");
 }
 
-TEST_F(ShellOperationTest, MoveDeleteAndRenameWithTargetPerSource)
-{
+TEST_F(ShellOperationTest, MoveDeleteAndRenameWithTargetPerSource) {
     ShellFileOperation move(ShellOperationKind::Move, nullptr, kShellMultipleTargets | kShellSilent);
     move.addSource(m_dir / "in/a.txt");
     move.addSource(m_dir / "in/tree");
@@ -79,8 +75,7 @@ TEST_F(ShellOperationTest, MoveDeleteAndRenameWithTargetPerSource)
     EXPECT_TRUE(fs::is_empty(m_dir / "moved"));
 }
 
-TEST_F(ShellOperationTest, InvalidListsAreRefusedBeforeAnythingHappens)
-{
+TEST_F(ShellOperationTest, InvalidListsAreRefusedBeforeAnythingHappens) {
     struct Case {
         ShellOperationKind kind;
         uint32_t flags;
@@ -88,10 +83,8 @@ TEST_F(ShellOperationTest, InvalidListsAreRefusedBeforeAnythingHappens)
         int targets;
     };
     const Case cases[] = {
-        {ShellOperationKind::Copy, 0, 0, 1},
-        {ShellOperationKind::Copy, 0, 1, 0},
-        {ShellOperationKind::Rename, 0, 2, 2},
-        {ShellOperationKind::Move, kShellMultipleTargets, 2, 1},
+        {ShellOperationKind::Copy, 0, 0, 1},   {ShellOperationKind::Copy, 0, 1, 0},
+        {ShellOperationKind::Rename, 0, 2, 2}, {ShellOperationKind::Move, kShellMultipleTargets, 2, 1},
         {ShellOperationKind::Delete, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -108,8 +101,7 @@ TEST_F(ShellOperationTest, InvalidListsAreRefusedBeforeAnythingHappens)
     EXPECT_EQ(read(m_dir / "in/a.txt"), "alpha");
 }
 
-TEST_F(ShellOperationTest, CancelledProgressAbortsTheOperation)
-{
+TEST_F(ShellOperationTest, CancelledProgressAbortsTheOperation) {
     m_ui.cancelProgress = true;
     ShellFileOperation copy(ShellOperationKind::Copy, nullptr, 0, "Copy");
     copy.addSource(m_dir / "in/a.txt");

@@ -15,8 +15,7 @@ using platform::Answer;
 class TreeTest : public CopyTest {
 protected:
     // src: a.txt (10), .hidden (3), sub/b.dat (2000), sub/deeper/c.dat (70000), link -> outside (not followed)
-    void buildTree()
-    {
+    void buildTree() {
         file("src/a.txt", Content(10, 1));
         file("src/.hidden", "dot");
         file("src/sub/b.dat", Content(2000, 2));
@@ -24,8 +23,7 @@ protected:
         file("outside/big.dat", Content(5000, 4));
         fs::create_directory_symlink(m_dir / "outside", m_dir / "src/link");
     }
-    std::set<std::string> relativeFiles(const std::string& root) const
-    {
+    std::set<std::string> relativeFiles(const std::string& root) const {
         std::set<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(root))
             if (!entry.is_directory())
@@ -34,8 +32,7 @@ protected:
     }
 };
 
-TEST_F(TreeTest, CopyTreeCopiesEveryFileAndAnnouncesEachTarget)
-{
+TEST_F(TreeTest, CopyTreeCopiesEveryFileAndAnnouncesEachTarget) {
     buildTree();
     auto progress = m_ui.openProgress(nullptr, "tree");
     EXPECT_EQ(CopyTree(nullptr, m_dir / "src", m_dir / "new/copy", progress.get(), true), 72013u);
@@ -50,8 +47,7 @@ TEST_F(TreeTest, CopyTreeCopiesEveryFileAndAnnouncesEachTarget)
     EXPECT_EQ(relativeFiles(m_dir / "flat"), (std::set<std::string>{"a.txt", ".hidden"}));
 }
 
-TEST_F(TreeTest, CopyTreeReportsTargetsItCannotCreateAndMissingSources)
-{
+TEST_F(TreeTest, CopyTreeReportsTargetsItCannotCreateAndMissingSources) {
     buildTree();
     file("blocker", "");
     EXPECT_EQ(CopyTree(nullptr, m_dir / "src", m_dir / "blocker/copy", nullptr, true), kCopyTreeFailed);
@@ -65,8 +61,7 @@ TEST_F(TreeTest, CopyTreeReportsTargetsItCannotCreateAndMissingSources)
     EXPECT_FALSE(fs::exists(m_dir / "never"));
 }
 
-TEST_F(TreeTest, DeleteTreeOffersRetryForAHeldFileAndRemovesTheRest)
-{
+TEST_F(TreeTest, DeleteTreeOffersRetryForAHeldFileAndRemovesTheRest) {
     buildTree();
     fs::permissions(m_dir / "src/sub/b.dat", fs::perms::owner_read);
     auto held = platform::File::open(m_dir / "src/sub/deeper/c.dat", platform::Access::Read,
@@ -92,15 +87,10 @@ TEST_F(TreeTest, DeleteTreeOffersRetryForAHeldFileAndRemovesTheRest)
     EXPECT_TRUE(DeleteTree(m_dir / "src")); // already gone
 }
 
-TEST_F(TreeTest, TreeSizeSumsMatchingFilesWithOrWithoutSubdirectories)
-{
+TEST_F(TreeTest, TreeSizeSumsMatchingFilesWithOrWithoutSubdirectories) {
     buildTree();
     const std::tuple<const char*, bool, uint64_t> cases[] = {
-        {"*.*", true, 72013},
-        {"*", false, 13},
-        {"*.DAT", true, 72000},
-        {"*.dat", false, 0},
-        {"?.txt", true, 10},
+        {"*.*", true, 72013}, {"*", false, 13}, {"*.DAT", true, 72000}, {"*.dat", false, 0}, {"?.txt", true, 10},
     };
     for (const auto& [pattern, recursive, size] : cases)
         EXPECT_EQ(TreeSize(m_dir / "src", pattern, recursive), size) << pattern << recursive;

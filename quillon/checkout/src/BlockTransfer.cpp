@@ -10,16 +10,14 @@
 namespace {
 
 // Errors that only say the offload cannot be used for this pair of files.
-bool OffloadUnavailable(int error)
-{
+bool OffloadUnavailable(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
            error == EPERM || error == ETXTBSY;
 }
 
 } // namespace
 
-BlockResult BlockTransfer::next(platform::File& target, uint64_t offset)
-{
+BlockResult BlockTransfer::next(platform::File& target, uint64_t offset) {
     if (m_pendingLength > 0)
         return writePending(target, offset);
     while (m_offload) {
@@ -53,8 +51,7 @@ BlockResult BlockTransfer::next(platform::File& target, uint64_t offset)
     return writePending(target, offset);
 }
 
-BlockResult BlockTransfer::writePending(platform::File& target, uint64_t offset)
-{
+BlockResult BlockTransfer::writePending(platform::File& target, uint64_t offset) {
     const int64_t count = target.writeAt(m_block + m_pendingStart, m_pendingLength, offset);
     const size_t written = count > 0 ? static_cast<size_t>(count) : 0;
     m_pendingStart += written;

@@ -23,9 +23,7 @@ struct BlockResult {
 class BlockTransfer {
 public:
     /// `block` of `size` bytes is the buffer for the blocks that cannot be offloaded.
-    BlockTransfer(platform::File& source, char* block, size_t size) : m_source(source), m_block(block), m_size(size)
-    {
-    }
+    BlockTransfer(platform::File& source, char* block, size_t size) : m_source(source), m_block(block), m_size(size) {}
 
     /// Moves the next block into `target` at `offset`.
     BlockResult next(platform::File& target, uint64_t offset);

@@ -5,13 +5,11 @@
 
 namespace {
 
-constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                     "Thursday", "Friday", "Saturday"};
+constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 } // namespace
 
-std::string FormatCheckoutDate(std::time_t moment)
-{
+std::string FormatCheckoutDate(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);
     char text[96];
@@ -20,7 +18,6 @@ std::string FormatCheckoutDate(std::time_t moment)
     return text;
 }
 
-std::string CheckoutDateNow()
-{
+std::string CheckoutDateNow() {
     return FormatCheckoutDate(std::time(nullptr));
 }

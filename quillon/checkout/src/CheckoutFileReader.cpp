@@ -20,8 +20,7 @@ class LineReader {
 public:
     explicit LineReader(platform::File& file) : m_file(file) {}
 
-    std::optional<std::string> next()
-    {
+    std::optional<std::string> next() {
         std::string line;
         for (;;) {
             if (m_position == m_length && !fill())
@@ -40,8 +39,7 @@ public:
     }
 
 private:
-    bool fill()
-    {
+    bool fill() {
         int64_t count = m_file.read(m_block.data(), m_block.size());
         m_position = 0;
         m_length = count > 0 ? static_cast<size_t>(count) : 0;
@@ -54,8 +52,7 @@ private:
     size_t m_length = 0;
 };
 
-void RemoveLineEnd(std::string& line)
-{
+void RemoveLineEnd(std::string& line) {
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
     if (!line.empty() && line.back() == '\r')
@@ -64,8 +61,7 @@ void RemoveLineEnd(std::string& line)
 
 } // namespace
 
-int ReadCheckoutItem(std::string_view path, void*, std::string& value, int item)
-{
+int ReadCheckoutItem(std::string_view path, void*, std::string& value, int item) {
     value.clear();
     auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);

@@ -18,8 +18,7 @@
 namespace {
 
 // The comment as the file keeps it: Windows-1252, lines ended by a line feed alone.
-std::string CommentForFile(std::string_view typed, bool& replaced)
-{
+std::string CommentForFile(std::string_view typed, bool& replaced) {
     std::string comment = platform::Utf8ToCp1252(typed, &replaced);
     std::string lines;
     lines.reserve(comment.size());
@@ -29,14 +28,12 @@ std::string CommentForFile(std::string_view typed, bool& replaced)
     return lines;
 }
 
-void ReportCannotWrite(int category, int number, const std::string& path)
-{
+void ReportCannotWrite(int category, int number, const std::string& path) {
     std::string reason = GetSystemErrorText();
     MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(category, number, path).c_str(), reason.c_str());
 }
 
-void ReportReplacedCharacters(const std::string& path)
-{
+void ReportReplacedCharacters(const std::string& path) {
     MessageOutput(kMessageWarning,
                   "The comment holds characters that the check-out file cannot keep; (%s) shows them as \"?\".",
                   path.c_str());
@@ -44,8 +41,7 @@ void ReportReplacedCharacters(const std::string& path)
 
 // The full path of a file in the administration directory; false (last error set) when it has none
 // or the path would not fit the paths the system handles.
-bool AdministrationFile(const std::string& name, std::string& path)
-{
+bool AdministrationFile(const std::string& name, std::string& path) {
     std::string directory;
     if (!GetAdministrationDirectory(directory)) {
         path = name;
@@ -58,8 +54,7 @@ bool AdministrationFile(const std::string& name, std::string& path)
 
 // Creates the file afresh with exactly these bytes and makes it hidden and read-only. A failed
 // write removes what was created, so no half-written record is ever read.
-bool WriteRecordFile(const std::string& path, std::string_view bytes)
-{
+bool WriteRecordFile(const std::string& path, std::string_view bytes) {
     auto file = platform::File::open(path, platform::Access::Write, platform::ShareMode::ShareNone,
                                      platform::Disposition::CreateAlways);
     if (!file)
@@ -77,16 +72,14 @@ bool WriteRecordFile(const std::string& path, std::string_view bytes)
 }
 
 // The first component of a UNC path ("\\HOST\share\..." gives "HOST"); empty for other paths.
-std::string HostOfPath(std::string_view path)
-{
+std::string HostOfPath(std::string_view path) {
     if (!platform::IsUncPath(path))
         return {};
     std::string_view rest = path.substr(2);
     return std::string(rest.substr(0, rest.find_first_of("\\/")));
 }
 
-platform::Answer AskToReplace(void* owner, const std::string& path)
-{
+platform::Answer AskToReplace(void* owner, const std::string& path) {
     platform::MessageBoxRequest box;
     box.text = "(" + path + ") already exists, do you want to replace it now?";
     box.caption = kQuillonCaption;
@@ -100,8 +93,7 @@ platform::Answer AskToReplace(void* owner, const std::string& path)
 
 } // namespace
 
-int WriteHostCheckoutFile(void*, std::span<const CheckoutEntry> selection, std::string_view comment)
-{
+int WriteHostCheckoutFile(void*, std::span<const CheckoutEntry> selection, std::string_view comment) {
     HostCheckoutRecord record;
     record.date = CheckoutDateNow();
     record.host = selection.empty() ? GetThisComputerName() : selection.front().host;
@@ -131,8 +123,7 @@ int WriteHostCheckoutFile(void*, std::span<const CheckoutEntry> selection, std::
 }
 
 int WriteProjectCheckoutFile(void* owner, std::string_view projectName, std::string_view projectPath,
-                             std::string_view comment, std::string* writtenPath)
-{
+                             std::string_view comment, std::string* writtenPath) {
     ProjectCheckoutRecord record;
     record.date = CheckoutDateNow();
     std::string path;

@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-platform::Answer AskUser(void* owner, platform::Buttons buttons, platform::Icon icon, const std::string& text)
-{
+platform::Answer AskUser(void* owner, platform::Buttons buttons, platform::Icon icon, const std::string& text) {
     platform::MessageBoxRequest box;
     box.text = text;
     box.caption = kQuillonCaption;
@@ -21,8 +20,7 @@ platform::Answer AskUser(void* owner, platform::Buttons buttons, platform::Icon 
     return platform::userInterface().messageBox(box);
 }
 
-platform::Answer ShowFailure(void* owner, const char* format, const std::string& subject, platform::Buttons buttons)
-{
+platform::Answer ShowFailure(void* owner, const char* format, const std::string& subject, platform::Buttons buttons) {
     const uint32_t error = platform::GetLastError();
     const std::string reason = SystemErrorText(error);
     std::vector<char> text(std::string_view(format).size() + subject.size() + reason.size() + 1);

@@ -11,14 +11,12 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
+bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
 // The ends of the levels: "\\srv\share\a\b" gives "\\srv\share", "...\a", "...\a\b".
-std::vector<size_t> LevelEnds(std::string_view path)
-{
+std::vector<size_t> LevelEnds(std::string_view path) {
     std::vector<size_t> ends;
     size_t start = 0;
     if (platform::IsUncPath(path)) {
@@ -40,8 +38,7 @@ std::vector<size_t> LevelEnds(std::string_view path)
 
 } // namespace
 
-bool CreateDirectoryLevels(std::string_view directory, std::string& failedLevel)
-{
+bool CreateDirectoryLevels(std::string_view directory, std::string& failedLevel) {
     if (directory.empty() || platform::DirectoryExists(directory))
         return true;
     const bool unc = platform::IsUncPath(directory);
@@ -68,8 +65,7 @@ bool CreateDirectoryLevels(std::string_view directory, std::string& failedLevel)
     return true;
 }
 
-bool IsSymbolicLink(std::string_view productPath)
-{
+bool IsSymbolicLink(std::string_view productPath) {
     struct stat st;
     return lstat(platform::ToNativePath(productPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

@@ -12,8 +12,7 @@
 
 namespace {
 
-uint64_t SumBelow(int directoryFd, std::string_view pattern, bool recursive)
-{
+uint64_t SumBelow(int directoryFd, std::string_view pattern, bool recursive) {
     DIR* directory = fdopendir(directoryFd);
     if (!directory) {
         close(directoryFd);
@@ -57,8 +56,7 @@ uint64_t SumBelow(int directoryFd, std::string_view pattern, bool recursive)
 
 } // namespace
 
-uint64_t SumFileSizes(const std::string& nativeDirectory, std::string_view pattern, bool recursive)
-{
+uint64_t SumFileSizes(const std::string& nativeDirectory, std::string_view pattern, bool recursive) {
     const int fd = open(nativeDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return fd < 0 ? 0 : SumBelow(fd, pattern, recursive);
 }

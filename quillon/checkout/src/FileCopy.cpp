@@ -30,14 +30,11 @@ using platform::Icon;
 class FileCopy {
 public:
     FileCopy(void* owner, std::string source, std::string target, platform::ProgressWindow* progress)
-        : m_owner(owner), m_source(std::move(source)), m_target(std::move(target)), m_progress(progress)
-    {
-    }
+        : m_owner(owner), m_source(std::move(source)), m_target(std::move(target)), m_progress(progress) {}
     /// A copy whose source a directory search has just described, into a directory that exists.
     FileCopy(void* owner, std::string source, const platform::FileInfo& found, std::string target,
              platform::ProgressWindow* progress)
-        : FileCopy(owner, std::move(source), std::move(target), progress)
-    {
+        : FileCopy(owner, std::move(source), std::move(target), progress) {
         m_sourceInfo = found;
         m_sourceKnown = true;
     }
@@ -72,14 +69,12 @@ private:
     bool m_diskFull = false;
 };
 
-int64_t FileCopy::fail(const char* format, const std::string& subject)
-{
+int64_t FileCopy::fail(const char* format, const std::string& subject) {
     ShowFailure(m_owner, format, subject);
     return -1;
 }
 
-FileCopy::Outcome FileCopy::checkTarget(const platform::FileInfo& source)
-{
+FileCopy::Outcome FileCopy::checkTarget(const platform::FileInfo& source) {
     m_targetInfo = platform::GetFileInfo(m_target);
     const auto& target = m_targetInfo;
     if (!target)
@@ -100,8 +95,7 @@ FileCopy::Outcome FileCopy::checkTarget(const platform::FileInfo& source)
     return Outcome::Copy;
 }
 
-bool FileCopy::createTargetDirectory()
-{
+bool FileCopy::createTargetDirectory() {
     if (m_sourceKnown && m_split == 0)
         return true; // the tree copy has made it
     std::string failed;
@@ -111,24 +105,21 @@ bool FileCopy::createTargetDirectory()
     return false;
 }
 
-bool FileCopy::openTarget()
-{
+bool FileCopy::openTarget() {
     m_part = platform::File::open(m_target, platform::Access::Write, platform::ShareMode::ShareNone,
                                   platform::Disposition::CreateAlways);
     m_partOffset = 0;
     return m_part.has_value();
 }
 
-void FileCopy::removeTarget()
-{
+void FileCopy::removeTarget() {
     const uint32_t error = platform::GetLastError();
     m_part.reset();
     platform::DeleteFile(m_target);
     platform::SetLastError(error);
 }
 
-bool FileCopy::giveSourceTimes()
-{
+bool FileCopy::giveSourceTimes() {
     if (platform::SetFileTimes(m_target, &m_sourceInfo.creationTime, &m_sourceInfo.lastAccessTime,
                                &m_sourceInfo.lastWriteTime))
         return true;
@@ -138,8 +129,7 @@ bool FileCopy::giveSourceTimes()
     return false;
 }
 
-bool FileCopy::continueOnNewMedium()
-{
+bool FileCopy::continueOnNewMedium() {
     platform::SetLastError(platform::kErrorDiskFull);
     if (ShowFailure(m_owner, "write (%s) failed !\n\n%s\nDatei splitten?", m_target, Buttons::YesNo) != Answer::Yes) {
         m_diskFull = true;
@@ -166,8 +156,7 @@ bool FileCopy::continueOnNewMedium()
     return true;
 }
 
-bool FileCopy::copyBlocks(platform::File& source, char* block)
-{
+bool FileCopy::copyBlocks(platform::File& source, char* block) {
     BlockTransfer transfer(source, block, kCopyBlockSize);
     for (;;) {
         BlockResult result = transfer.next(*m_part, m_partOffset);
@@ -193,8 +182,7 @@ bool FileCopy::copyBlocks(platform::File& source, char* block)
     }
 }
 
-int64_t FileCopy::run()
-{
+int64_t FileCopy::run() {
     if (!CheckPathName(m_source))
         return fail("FindFirstFile(%s) failed !\n\n%s", m_source);
     if (!CheckPathName(m_target) || !CheckPathLength(m_target + "_99"))
@@ -264,24 +252,20 @@ int64_t FileCopy::run()
 
 } // namespace
 
-bool OverwriteAllFlag()
-{
+bool OverwriteAllFlag() {
     return g_overwriteAll;
 }
 
-void SetOverwriteAllFlag(bool on)
-{
+void SetOverwriteAllFlag(bool on) {
     g_overwriteAll = on;
 }
 
 int64_t CopyFileWithProgress(void* owner, std::string_view source, std::string_view target,
-                             platform::ProgressWindow* progress)
-{
+                             platform::ProgressWindow* progress) {
     return FileCopy(owner, std::string(source), std::string(target), progress).run();
 }
 
-int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found, const std::string& target,
-                      platform::ProgressWindow* progress)
-{
+int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found,
+                      const std::string& target, platform::ProgressWindow* progress) {
     return FileCopy(owner, source, found, target, progress).run();
 }

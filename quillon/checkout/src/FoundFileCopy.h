@@ -9,5 +9,5 @@
 
 /// CopyFileWithProgress for a source that a directory search has just described (`found`), into a
 /// target directory that exists: the source is not looked up again.
-int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found, const std::string& target,
-                      platform::ProgressWindow* progress);
+int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found,
+                      const std::string& target, platform::ProgressWindow* progress);

@@ -3,16 +3,14 @@
 
 #include "platform/LastError.h"
 
-bool CheckPathLength(std::string_view path)
-{
+bool CheckPathLength(std::string_view path) {
     if (path.size() <= kPathLimit)
         return true;
     platform::SetLastError(platform::kErrorFilenameTooLong);
     return false;
 }
 
-bool CheckPathName(std::string_view path)
-{
+bool CheckPathName(std::string_view path) {
     if (!CheckPathLength(path))
         return false;
     for (char c : path) {

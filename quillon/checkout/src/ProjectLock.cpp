@@ -19,8 +19,7 @@ namespace {
 
 // Removes a file of the administration directory whatever its attributes; an error box when it
 // exists and stays.
-void DeleteAdministrationFile(const std::string& path)
-{
+void DeleteAdministrationFile(const std::string& path) {
     if (!platform::FileExists(path))
         return;
     platform::SetFileAttributes(path, platform::kAttributeNormal);
@@ -31,8 +30,7 @@ void DeleteAdministrationFile(const std::string& path)
 }
 
 // The project's host must be known and reachable before its project is released.
-int CheckHost(const std::string& host)
-{
+int CheckHost(const std::string& host) {
     std::string sharePath;
     int result = get_data_path(host, sharePath);
     if (result != 0) {
@@ -53,8 +51,7 @@ int CheckHost(const std::string& host)
 
 } // namespace
 
-int SetProjectStatusBit(std::string_view name, int kind)
-{
+int SetProjectStatusBit(std::string_view name, int kind) {
     std::optional<uint8_t> wanted;
     auto decide = [&](uint8_t status) -> std::optional<uint8_t> {
         switch (kind) {
@@ -88,8 +85,7 @@ int SetProjectStatusBit(std::string_view name, int kind)
     }
 }
 
-int UnblockProject(std::string_view paddedName)
-{
+int UnblockProject(std::string_view paddedName) {
     PRJ record;
     int result = get_project_info(paddedName, record);
     if (result == 0)
@@ -135,8 +131,7 @@ int UnblockProject(std::string_view paddedName)
     return 0;
 }
 
-int DeleteLockInformationFile(std::string_view name)
-{
+int DeleteLockInformationFile(std::string_view name) {
     PRJ record;
     std::string path;
     if (get_project_info(name, record) != 0 || get_lock_info_file(record.number, path) != 0 || path.empty())

@@ -19,8 +19,7 @@ namespace {
 // Sets the overwrite-all flag for the scope when asked to, and puts the earlier state back.
 class OverwriteScope {
 public:
-    explicit OverwriteScope(bool on) : m_previous(OverwriteAllFlag())
-    {
+    explicit OverwriteScope(bool on) : m_previous(OverwriteAllFlag()) {
         if (on)
             SetOverwriteAllFlag(true);
     }
@@ -32,8 +31,7 @@ private:
     bool m_previous;
 };
 
-bool DeleteEntry(const std::string& path)
-{
+bool DeleteEntry(const std::string& path) {
     if (platform::DirectoryExists(path) && !IsSymbolicLink(path))
         return DeleteTree(path);
     const uint32_t attributes = platform::GetFileAttributes(path);
@@ -45,12 +43,9 @@ bool DeleteEntry(const std::string& path)
 } // namespace
 
 ShellFileOperation::ShellFileOperation(ShellOperationKind kind, void* owner, uint32_t flags, std::string progressTitle)
-    : m_kind(kind), m_owner(owner), m_flags(flags), m_progressTitle(std::move(progressTitle))
-{
-}
+    : m_kind(kind), m_owner(owner), m_flags(flags), m_progressTitle(std::move(progressTitle)) {}
 
-int ShellFileOperation::validate() const
-{
+int ShellFileOperation::validate() const {
     const bool needsTargets = m_kind != ShellOperationKind::Delete;
     if (m_sources.empty() || (needsTargets && m_targets.empty()))
         return platform::kErrorInvalidParameter;
@@ -65,8 +60,7 @@ int ShellFileOperation::validate() const
     return 0;
 }
 
-std::string ShellFileOperation::destinationOf(size_t index) const
-{
+std::string ShellFileOperation::destinationOf(size_t index) const {
     if (m_kind == ShellOperationKind::Delete)
         return {};
     if (m_kind == ShellOperationKind::Rename || (m_flags & kShellMultipleTargets))
@@ -74,8 +68,7 @@ std::string ShellFileOperation::destinationOf(size_t index) const
     return platform::JoinPath(m_targets.front(), platform::NameOf(m_sources[index]));
 }
 
-bool ShellFileOperation::perform(const std::string& source, const std::string& destination)
-{
+bool ShellFileOperation::perform(const std::string& source, const std::string& destination) {
     switch (m_kind) {
     case ShellOperationKind::Copy:
         if (platform::DirectoryExists(source))
@@ -96,8 +89,7 @@ bool ShellFileOperation::perform(const std::string& source, const std::string& d
     return false;
 }
 
-int ShellFileOperation::execute(int& result)
-{
+int ShellFileOperation::execute(int& result) {
     m_aborted = false;
     result = validate();
     if (result != 0)
@@ -149,7 +141,8 @@ int ShellFileOperation::execute(int& result)
             if (progress)
                 progress->setTitle(m_sources[i]);
             if (!perform(m_sources[i], destinationOf(i)))
-                result = static_cast<int>(platform::GetLastError() ? platform::GetLastError() : platform::kErrorNotReady);
+                result =
+                    static_cast<int>(platform::GetLastError() ? platform::GetLastError() : platform::kErrorNotReady);
             if (progress)
                 progress->add(1);
             platform::userInterface().pumpEvents();

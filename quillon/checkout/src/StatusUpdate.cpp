@@ -8,8 +8,7 @@
 namespace {
 
 // The record at `position`, read under its lock and checked to be the named project still.
-int ReadLockedRecord(int handle, int position, std::string_view name, PRJ& record)
-{
+int ReadLockedRecord(int handle, int position, std::string_view name, PRJ& record) {
     if (seek_prj_set(handle, position) != 0 || read_prj_info(handle, record) != 0)
         return -1;
     return platform::EqualsNoCase(TrimProjectName(record.name), TrimProjectName(name)) ? 0 : -3;
@@ -18,8 +17,7 @@ int ReadLockedRecord(int handle, int position, std::string_view name, PRJ& recor
 } // namespace
 
 StatusChange ChangeProjectStatus(std::string_view name, const std::function<std::optional<uint8_t>(uint8_t)>& decide,
-                                 int* code)
-{
+                                 int* code) {
     int result = 0;
     StatusChange change = StatusChange::Failed;
     int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);

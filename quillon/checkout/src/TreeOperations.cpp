@@ -19,8 +19,7 @@ using platform::Answer;
 using platform::Buttons;
 
 // Deletes one file (or link), clearing its read-only flag first; while that fails the user may retry.
-void DeleteWithRetry(const std::string& path)
-{
+void DeleteWithRetry(const std::string& path) {
     const uint32_t attributes = platform::GetFileAttributes(path);
     if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))
         platform::SetFileAttributes(path, attributes & ~platform::kAttributeReadOnly);
@@ -31,8 +30,7 @@ void DeleteWithRetry(const std::string& path)
 }
 
 // Every entry of a directory except "." and ".."; names beginning with a dot are ordinary files here.
-template <typename Visit> void ForEachEntry(const std::string& directory, Visit visit)
-{
+template <typename Visit> void ForEachEntry(const std::string& directory, Visit visit) {
     platform::FileInfo entry;
     auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
     if (!search)
@@ -45,12 +43,12 @@ template <typename Visit> void ForEachEntry(const std::string& directory, Visit 
 } // namespace
 
 uint64_t CopyTree(void* owner, std::string_view source, std::string_view target, platform::ProgressWindow* progress,
-                  bool recursive)
-{
+                  bool recursive) {
     const std::string from(source);
     const std::string to(target);
     if (!CheckPathName(from) || !platform::DirectoryExists(from)) {
-        if (platform::GetLastError() == platform::kErrorSuccess || platform::GetLastError() == platform::kErrorFileNotFound)
+        if (platform::GetLastError() == platform::kErrorSuccess ||
+            platform::GetLastError() == platform::kErrorFileNotFound)
             platform::SetLastError(platform::kErrorPathNotFound);
         ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", platform::JoinPath(from, "*.*"));
         return 0;
@@ -81,8 +79,7 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
     return total;
 }
 
-bool DeleteTree(std::string_view path)
-{
+bool DeleteTree(std::string_view path) {
     const std::string directory(path);
     if (!CheckPathName(directory)) {
         ShowFailure(nullptr, "Can't delete (%s)!\n\n%s", directory);
@@ -103,7 +100,6 @@ bool DeleteTree(std::string_view path)
     return !platform::DirectoryExists(directory);
 }
 
-uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool recursive)
-{
+uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool recursive) {
     return SumFileSizes(platform::ToNativePath(directory), pattern, recursive);
 }
