@@ -39,6 +39,7 @@ public:
     std::vector<std::string> notices;       ///< the text of every notice shown
     int noticesOpen = 0;                    ///< notices shown and not yet destroyed
     std::vector<FolderRequest> folderRequests;
+    std::vector<std::string> controlChanges; ///< "enable <id>" / "disable <id>"
     std::vector<std::string> events; ///< everything above, one line per call, in order
 
     /// All console writes joined.
@@ -51,6 +52,7 @@ public:
     std::unique_ptr<Notice> showNotice(std::string_view text) override;
     std::optional<std::string> pickFolder(void* owner, std::string_view title, std::string_view initialDirectory,
                                           bool allowNewFolder) override;
+    void enableControl(void* window, int controlId, bool enable) override;
 };
 
 /// Installs a user interface for the scope and puts the previous one back after it.

@@ -70,6 +70,11 @@ public:
                                                   std::string_view initialDirectory, bool allowNewFolder) = 0;
     /// Lets waiting window events run between blocks of long work.
     virtual void pumpEvents() {}
+    /// Disables or enables control `controlId` of a caller's window (1 is a dialog's OK button). A
+    /// user interface without windows has no such control, so the default leaves nothing to change.
+    virtual void enableControl(void* window, int controlId, bool enable) {
+        (void)window, (void)controlId, (void)enable;
+    }
 };
 
 /// The user interface in force: the terminal one unless another was installed.

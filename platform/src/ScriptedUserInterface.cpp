@@ -147,4 +147,9 @@ std::optional<std::string> ScriptedUserInterface::pickFolder(void*, std::string_
     return pick;
 }
 
+void ScriptedUserInterface::enableControl(void*, int controlId, bool enable) {
+    controlChanges.push_back((enable ? "enable " : "disable ") + std::to_string(controlId));
+    events.push_back("control " + controlChanges.back());
+}
+
 } // namespace platform

@@ -87,9 +87,12 @@ TEST_F(Uninstall, RestoreRunsAfterOkAndNotAfterCancel) {
     EXPECT_EQ(testsupport::ReadFile(app + "/a.txt"), "new");
 
     ui.answers = {Answer::Ok};
-    EXPECT_EQ(veskadel::RestoreForUninstall("uninst -?\"My App\" -y", false), 0);
+    ui.controlChanges.clear();
+    int dialog = 0;
+    EXPECT_EQ(veskadel::RestoreForUninstall("uninst -?\"My App\" -y", false, &dialog), 0);
     EXPECT_EQ(testsupport::ReadFile(app + "/a.txt"), "old");
     EXPECT_FALSE(std::filesystem::exists(backup));
+    EXPECT_EQ(ui.controlChanges, (std::vector<std::string>{"disable 1", "enable 1"}));
 }
 
 TEST_F(Uninstall, ExportsGoOnForAnAdministrator) {

@@ -21,7 +21,7 @@ int ConfirmAdministratorRights(bool isAdministrator) {
     return platform::userInterface().messageBox(box) == platform::Answer::Ok ? 0 : -1;
 }
 
-int RestoreForUninstall(std::string_view commandLine, bool isAdministrator) {
+int RestoreForUninstall(std::string_view commandLine, bool isAdministrator, void* dialogWindow) {
     if (ConfirmAdministratorRights(isAdministrator) != 0)
         return -1;
     // A name longer than any backup's application name cannot match one: nothing to restore.
@@ -30,7 +30,11 @@ int RestoreForUninstall(std::string_view commandLine, bool isAdministrator) {
         ReportError("UninstUnInitialize:Application name too long.");
         return 0;
     }
+    // The dialog's OK button stays disabled while the files are put back.
+    constexpr int kOkButton = 1;
+    platform::userInterface().enableControl(dialogWindow, kOkButton, false);
     Backup_Recover(name->c_str());
+    platform::userInterface().enableControl(dialogWindow, kOkButton, true);
     return 0;
 }
 
@@ -42,9 +46,11 @@ int UninstInitialize(void) {
     return veskadel::Guarded(0, [] { return veskadel::ConfirmAdministratorRights(veskadel::IsAdministrator()); });
 }
 
-int UninstUnInitialize(void*) {
-    return veskadel::Guarded(
-        0, [] { return veskadel::RestoreForUninstall(veskadel::ProcessCommandLine(), veskadel::IsAdministrator()); });
+int UninstUnInitialize(void* dialogWindow) {
+    return veskadel::Guarded(0, [dialogWindow] {
+        return veskadel::RestoreForUninstall(veskadel::ProcessCommandLine(), veskadel::IsAdministrator(),
+                                             dialogWindow);
+    });
 }
 
 } // extern "C"

@@ -10,7 +10,8 @@ namespace veskadel {
 int ConfirmAdministratorRights(bool isAdministrator);
 
 /// UninstUnInitialize for a given command line: the rights warning, then the restore of the backups
-/// of the application named after "-?". 0 = done; -1 = cancelled.
-int RestoreForUninstall(std::string_view commandLine, bool isAdministrator);
+/// of the application named after "-?" with control 1 (OK) of `dialogWindow` disabled meanwhile.
+/// 0 = done; -1 = cancelled.
+int RestoreForUninstall(std::string_view commandLine, bool isAdministrator, void* dialogWindow = nullptr);
 
 } // namespace veskadel
