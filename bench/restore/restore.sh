@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Restore benchmark: "quillon -restore" on an installation with project directories over 4 hosts and
+# no project.dat, against a baseline that lists every host's "prj" with find and reads every
+# project's information file with cat; and the restore of twice as many directories against the
+# restore of the first size (linearity).
+# BENCH_SMOKE=1 runs tiny sizes. BUILD_DIR names the build (default build/release).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${BUILD_DIR:-build/release}
+quillon=$PWD/$build/bin/quillon
+generator=$PWD/$build/bin/make_restore_installation
+for program in "$quillon" "$generator"; do
+    [ -x "$program" ] || { echo "missing $program: build the preset first" >&2; exit 1; }
+done
+if [ "${BENCH_SMOKE:-0}" = 1 ]; then
+    small=200
+else
+    small=10000
+fi
+large=$((2 * small))
+hosts=4
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+now() { date +%s%N; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.1f ms", a / 1e6 }'; }
+
+# Generates a fresh installation of `$1` projects in $scratch/$1.
+installation() {
+    "$generator" "$scratch/$1" "$1" "$hosts"
+    sync
+}
+
+# Nanoseconds of the baseline on the installation of `$1` projects.
+baseline_ns() {
+    local unc=$scratch/$1/unc start end
+    start=$(now)
+    for host in "$unc"/HOST0*; do
+        find "$host/data/prj" -mindepth 1 -maxdepth 1 -name '*.prj' >/dev/null
+    done
+    find "$unc"/HOST0*/data/prj -mindepth 2 -maxdepth 2 -name project.inf -print0 | xargs -0 cat >/dev/null
+    end=$(now)
+    echo $((end - start))
+}
+
+# Nanoseconds of quillon -restore on the installation of `$1` projects; checks every project came in.
+restore_ns() {
+    local start end registered
+    (
+        export TARVELMOOR_UNC_ROOT=$scratch/$1/unc TARVELMOOR_REGISTRY=$scratch/$1/registry COMPUTERNAME=WS01
+        cd "$scratch/$1/work"
+        start=$(now)
+        "$quillon" -restore </dev/null >/dev/null 2>&1 || { echo "quillon -restore failed ($?)" >&2; exit 1; }
+        end=$(now)
+        echo $((end - start))
+    )
+    registered=$(($(wc -l <"$scratch/$1/unc/ADMIN/data/Net/project.dat") - 1))
+    [ "$registered" = "$1" ] || { echo "restore registered $registered of $1 projects" >&2; exit 1; }
+}
+
+echo "restore: $small and $large project directories on $hosts hosts, no project.dat"
+installation "$small"
+base_ns=$(baseline_ns "$small")
+small_ns=$(restore_ns "$small")
+installation "$large"
+large_ns=$(restore_ns "$large")
+echo "  find + cat ($small)        $(ms "$base_ns")"
+echo "  quillon -restore ($small)  $(ms "$small_ns")   ratio to find + cat $(ratio "$small_ns" "$base_ns")"
+echo "  quillon -restore ($large)  $(ms "$large_ns")   ratio to $small $(ratio "$large_ns" "$small_ns")"
