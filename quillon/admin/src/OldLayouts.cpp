@@ -61,6 +61,16 @@ bool ParseNumberText(std::string_view field, uint32_t& number) {
     return ParseDecimal(field.substr(1), number) && number <= kMaxProjectNumber;
 }
 
+// A project name read up to its "@": padded to 50 characters; nothing when it is blank.
+bool ParseName(std::string_view line, PRJ& record) {
+    std::string_view field = line.substr(0, kProjectNameLength + 1);
+    field = field.substr(0, field.find('@'));
+    if (field.find_first_not_of(' ') == std::string_view::npos)
+        return false;
+    record.name = PadProjectName(field);
+    return true;
+}
+
 // A fixed-width text field read up to its "@" (or the field's end), without trailing blanks.
 std::string FieldUpToAt(std::string_view field) {
     field = field.substr(0, field.find('@'));
@@ -143,9 +153,8 @@ int ParseLayoutALine(std::string_view line, const RecordReadContext& context, PR
     if (line.size() < expected)
         return kRecordUnreadable;
     record = PRJ{};
-    record.name = PadProjectName(FieldUpToAt(line.substr(0, kProjectNameLength + 1)));
     uint32_t version = 0, key = 0, created = 0;
-    if (line[50] != '@' || !ParseNumberText(line.substr(51, 8), record.number) ||
+    if (line[50] != '@' || !ParseName(line, record) || !ParseNumberText(line.substr(51, 8), record.number) ||
         !ParseDecimal(line.substr(60, 2), version) || !ParseDecimal(line.substr(65, 10), key) ||
         !ParseHex(line.substr(76, 8), created) || static_cast<unsigned char>(line[63]) < 0x20)
         return kRecordUnreadable;
@@ -172,9 +181,8 @@ int ParseLayoutBLine(std::string_view line, const RecordReadContext& context, PR
     if (line.size() != kLayoutBLength)
         return kRecordUnreadable;
     record = PRJ{};
-    record.name = PadProjectName(FieldUpToAt(line.substr(0, kProjectNameLength + 1)));
     uint32_t key = 0, created = 0;
-    if (line[50] != '@' || !ParseNumberText(line.substr(68, 8), record.number) ||
+    if (line[50] != '@' || !ParseName(line, record) || !ParseNumberText(line.substr(68, 8), record.number) ||
         !ParseDecimal(line.substr(77, 3), record.owner) || !ParseDecimal(line.substr(116, 10), key) ||
         !ParseHex(line.substr(127, 8), created) || static_cast<unsigned char>(line[114]) < 0x20)
         return kRecordUnreadable;
