@@ -2,6 +2,7 @@
 // foreign identities, links, the counter at its end, the record check, unique numbers, -checkin.
 #include "AdminFixture.h"
 
+#include "quillon/admin/AdminCommands.h"
 #include "quillon/admin/AdministrationFile.h"
 #include "quillon/admin/Reorganisation.h"
 
@@ -216,4 +217,41 @@ TEST_F(AdminTest, CheckinRegistersOnePathAndRefusesWhatIsKnown) {
         EXPECT_TRUE(boxSaid(refused.message)) << refused.path;
     }
     EXPECT_EQ(records().size(), 1u);
+}
+
+TEST_F(AdminTest, CommandsCreateRestoreAndSkipAnUnregisteredLocalhost) {
+    makeDirectory("HOSTA", "Golf.prj");
+    ASSERT_EQ(AdminRestoreCommand(false), 0);
+    EXPECT_TRUE(boxSaid("The project administration has been created."));
+    EXPECT_EQ(record("Golf").host, "HOSTA");
+
+    m_ui.boxes.clear();
+    ASSERT_EQ(AdminRestoreCommand(false), 0);
+    EXPECT_TRUE(boxSaid("The project administration has been restored."));
+
+    m_ui.boxes.clear();
+    ASSERT_EQ(AdminRestoreCommand(true), 0);
+    EXPECT_TRUE(m_ui.boxes.empty()) << "an update of a consistent administration says nothing";
+
+    makeDirectory("HOSTA", "Hotel.prj");
+    EXPECT_EQ(AdminUpdateHostCommand("localhost"), 0);
+    EXPECT_EQ(record("Hotel").name, "") << "this computer WS01 is no data host";
+    EXPECT_EQ(AdminUpdateHostCommand("HOSTA"), 0);
+    EXPECT_EQ(record("Hotel").host, "HOSTA");
+}
+
+TEST_F(AdminTest, SetAllDirectoriesRenamesFreeProjectsOnly) {
+    m_installation->emptyAdministration();
+    uint32_t number = 0;
+    std::string directory;
+    ASSERT_EQ(ltbpcrC(kSlotAdministration, "India", "HOSTA", {}, false, number, directory), 0);
+    ASSERT_EQ(ltbpcrC(kSlotAdministration, "Juliet", "HOSTA", {}, false, number, directory), 0);
+    ASSERT_EQ(put_project_status(PadProjectName("Juliet"), kFlagLocked), 0);
+    ASSERT_EQ(AdminSetAllDirectoriesCommand("name"), 0);
+    EXPECT_TRUE(fs::is_directory(entry("HOSTA", "India.prj")));
+    EXPECT_TRUE(record("India").status() & kFlagByName);
+    EXPECT_FALSE(record("Juliet").status() & kFlagByName) << "a locked project keeps its directory";
+    ASSERT_EQ(AdminSetAllDirectoriesCommand("nr"), 0);
+    EXPECT_FALSE(record("India").status() & kFlagByName);
+    EXPECT_FALSE(fs::exists(entry("HOSTA", "India.prj")));
 }
