@@ -100,7 +100,8 @@ void TransportBench(const std::string& root, std::size_t sourceBytes, int users)
         Run("sync");
     };
     const auto [mine, cp] = BestOfThree(
-        clear, [&] { transportFiles(productSource.c_str(), "\\\\ADMIN\\data\\", nullptr, "Copying", "Failed:", "Retry?"); },
+        clear,
+        [&] { transportFiles(productSource.c_str(), "\\\\ADMIN\\data\\", nullptr, "Copying", "Failed:", "Retry?"); },
         [&] { Run("for t in" + targets + "; do mkdir -p \"$t\" && cp -a '" + source + "'/. \"$t\"/; done"); });
     if (!quiet.boxes.empty())
         std::fprintf(stderr, "transportFiles reported failures: %s\n", quiet.boxes.front().text.c_str());

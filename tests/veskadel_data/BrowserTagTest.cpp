@@ -72,8 +72,9 @@ TEST(GetTagFromIEs, CountsHitsAndReportsTheLastFailure) {
         {{{Outcome::Found, "first"}, {Outcome::NoBody, {}}, {Outcome::Found, "last one"}}, 2, "lastone"},
         {{{Outcome::Found, "Gr\xC3\xBC\xC3\x9F"
                            "e \xE2\x82\xAC"}},
-         1, "Gr\xFC\xDF"
-            "e\x80"},
+         1,
+         "Gr\xFC\xDF"
+         "e\x80"},
     };
     for (const Case& c : cases) {
         ScriptedSource source(&c.windows);
@@ -94,7 +95,8 @@ TEST(GetTagFromIEs, LongNamesAndTextsAndAMissingCollection) {
     EXPECT_EQ(getTagFromIEs(std::string(99, 'n').c_str(), out), 1);
     EXPECT_EQ(std::string(out), std::string(99, 'x'));
 
-    const std::vector<ElementLookup> wide = {{Outcome::Found, std::string(97, 'y') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}};
+    const std::vector<ElementLookup> wide = {
+        {Outcome::Found, std::string(97, 'y') + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}};
     ScriptedSource wideSource(&wide);
     EXPECT_EQ(getTagFromIEs("n", out), 1);
     EXPECT_EQ(std::string(out), std::string(97, 'y') + "?"); // two units each: only one fits in 99
@@ -110,14 +112,14 @@ TEST(GetTagFromIEs, WithoutABrowserTheResultIsZero) {
     EXPECT_EQ(getTagFromIEs("x", out), 0); // no port set
     EXPECT_STREQ(out, "");
     // Port 1 on the loopback address: nobody listens there.
-    ASSERT_TRUE(platform::SettingsStore::instance().setNumber(platform::Hive::User,
-                                                              "SOFTWARE\\Tarvelmoor\\Shared\\Settings",
-                                                              "BrowserDebugPort", 1));
+    ASSERT_TRUE(platform::SettingsStore::instance().setNumber(
+        platform::Hive::User, "SOFTWARE\\Tarvelmoor\\Shared\\Settings", "BrowserDebugPort", 1));
     EXPECT_EQ(getTagFromIEs("x", out), 0);
 }
 
 TEST(Json, ReadsTheProtocolsShapesAndRefusesMalformedText) {
-    const auto value = ParseJson(R"({"id":1,"result":{"result":{"value":{"r":0,"t":"a\"b\u00e4\ud83d\ude00"}}},"x":[true,false,null,-1.5e2]})");
+    const auto value = ParseJson(
+        R"({"id":1,"result":{"result":{"value":{"r":0,"t":"a\"b\u00e4\ud83d\ude00"}}},"x":[true,false,null,-1.5e2]})");
     ASSERT_TRUE(value);
     const JsonValue* inner = value->member("result")->member("result")->member("value");
     EXPECT_EQ(inner->memberText("t"), "a\"b\xC3\xA4\xF0\x9F\x98\x80");
@@ -194,9 +196,9 @@ TEST(GetTagFromIEs, ReadsAnElementOfAPageInHeadlessChromium) {
 
     testsupport::TempDir registry;
     testsupport::ScopedEnv env("TARVELMOOR_REGISTRY", registry.path());
-    ASSERT_TRUE(platform::SettingsStore::instance().setNumber(platform::Hive::User,
-                                                              "SOFTWARE\\Tarvelmoor\\Shared\\Settings",
-                                                              "BrowserDebugPort", static_cast<uint32_t>(browser.port())));
+    ASSERT_TRUE(
+        platform::SettingsStore::instance().setNumber(platform::Hive::User, "SOFTWARE\\Tarvelmoor\\Shared\\Settings",
+                                                      "BrowserDebugPort", static_cast<uint32_t>(browser.port())));
     char out[200] = "";
     int result = 0;
     for (int i = 0; i < 100 && result != 1; ++i) { // until the page has loaded

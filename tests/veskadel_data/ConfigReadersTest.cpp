@@ -67,7 +67,8 @@ protected:
 };
 
 TEST_F(ConfigReaders, UserCfgSkipsIncompleteAndRepeatedUsers) {
-    network.writeNetFile("user.cfg", "anna:srv1\r\nanna:srv1:x\r\nbert::\r\n:srv2:\r\nanna:srv2:\r\nAnna:srv2:\ncarl:srv2:7");
+    network.writeNetFile("user.cfg",
+                         "anna:srv1\r\nanna:srv1:x\r\nbert::\r\n:srv2:\r\nanna:srv2:\r\nAnna:srv2:\ncarl:srv2:7");
     EXPECT_EQ(readFilenameText_parseUserCfgLines_pushUser__OrDoNothing(network.root(), table), 0);
     ASSERT_EQ(table.size(), 3u);
     EXPECT_EQ(table[0].name, "anna");

@@ -224,8 +224,9 @@ TEST_F(TraceLog, FileGetsTheBannerAndEveryLineAtOnce) {
     EXPECT_NE(text.find("Entering removeDirsByUserAndDataCfg:cache," + network.root() + ",0,Cap,h\n"),
               std::string::npos);
     EXPECT_NE(text.find("Processing removeDirsByUserAndDataCfg:3\n"), std::string::npos);
-    EXPECT_NE(text.find("Processing buildUsrLocalList: Add entry: Path=\\\\srv1\\daten\\usr\\anna\\ additionalInfo=anna\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("Processing buildUsrLocalList: Add entry: Path=\\\\srv1\\daten\\usr\\anna\\ additionalInfo=anna\n"),
+        std::string::npos);
     EXPECT_NE(text.find("Leaving removeSingleDirectoryWithGui: Path does not exist.\n"), std::string::npos);
     EXPECT_NE(text.find("Leaving removeDirsByUserAndDataCfg:0\n"), std::string::npos);
 

@@ -35,8 +35,7 @@ std::string RetryText(const WorkList& list, std::string_view heading, std::strin
 int RunBulkLoop(WorkList& list, const BulkStep& step, const BulkDialog& dialog);
 
 /// Removes item path + relative path with everything below it; a missing target counts as removed.
-std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view relativePath,
-                                         const BulkDialog& dialog);
+std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view relativePath, const BulkDialog& dialog);
 
 /// Creates the target with its parents when missing, then copies the source directory's entries into
 /// it, overwriting existing files.

@@ -104,7 +104,8 @@ std::unique_ptr<BrowserWindows> OpenDebuggingPortWindows() {
     const auto parsed = list ? ParseJson(*list) : std::nullopt;
     if (parsed && parsed->kind == JsonValue::Kind::Array) {
         for (const JsonValue& item : parsed->items)
-            targets.push_back({item.memberText("type").value_or(""), item.memberText("webSocketDebuggerUrl").value_or("")});
+            targets.push_back(
+                {item.memberText("type").value_or(""), item.memberText("webSocketDebuggerUrl").value_or("")});
     }
     return std::make_unique<DevToolsWindows>(std::move(targets));
 }

@@ -56,7 +56,7 @@ int64_t TreeBytes(int directoryFd, int64_t cluster) {
         } else {
             struct stat st;
             if (fstatat(dirfd(directory), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // removed while we looked
+                continue;              // removed while we looked
             if (S_ISDIR(st.st_mode)) { // a file system that does not tell the type in the listing
                 const int child = openat(dirfd(directory), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 total += child < 0 ? -1 : TreeBytes(child, cluster);

@@ -222,9 +222,10 @@ std::optional<WebSocketConnection> WebSocketConnection::open(std::string_view ur
     unsigned char nonce[16];
     for (unsigned char& byte : nonce)
         byte = static_cast<unsigned char>(RandomBytes()());
-    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + std::string(authority) +
-                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " +
-                                Base64(nonce, sizeof nonce) + "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    const std::string request =
+        "GET " + path + " HTTP/1.1\r\nHost: " + std::string(authority) +
+        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + Base64(nonce, sizeof nonce) +
+        "\r\nSec-WebSocket-Version: 13\r\n\r\n";
     std::string rest;
     if (!SendAll(fd, request))
         return std::nullopt;

@@ -32,9 +32,8 @@ VESKADEL_EXPORT int TavSelectDir(void* ownerWindow, const char* title, const cha
             return 0;
         // The picker cannot grey out its OK button, so a pick that OK would not have accepted is asked again.
         for (;;) {
-            const auto picked = platform::userInterface().pickFolder(ownerWindow, title ? title : "",
-                                                                      initialDir ? initialDir : "",
-                                                                      noNewFolderButton == 0);
+            const auto picked = platform::userInterface().pickFolder(
+                ownerWindow, title ? title : "", initialDir ? initialDir : "", noNewFolderButton == 0);
             if (!picked)
                 return 0;
             if (CanBeConfirmed(*picked)) {

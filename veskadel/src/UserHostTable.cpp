@@ -40,7 +40,8 @@ std::string DirectoryBelowShare(const UhsEntry& entry, std::string_view tail) {
 } // namespace
 
 int parseNameHostInUserCfgLineOrReturnEmptyStrings(std::string_view line, std::string& name, std::string& host) {
-    Trace("Entering parseNameHostInUserCfgLineOrReturnEmptyStrings: %.*s\n", static_cast<int>(line.size()), line.data());
+    Trace("Entering parseNameHostInUserCfgLineOrReturnEmptyStrings: %.*s\n", static_cast<int>(line.size()),
+          line.data());
     name.clear();
     host.clear();
     const std::size_t first = line.find(':');

@@ -70,10 +70,10 @@ void appendPrjListFromDirectory(std::string_view directory, std::string_view inf
     const std::string infoText(info);
     Trace("Entering appendPrjListFromDirectory:%s,%s,%lx\n", directoryText.c_str(), infoText.c_str(),
           TraceHandle(&list));
-    const int result = inDirDoOnDir(directory, "*.prj", platform::kAttributeDirectory,
-                                    [&](const platform::FileInfo& found) {
-                                        addItemOnPol(list, directoryText + found.name + "\\", infoText);
-                                    });
+    const int result =
+        inDirDoOnDir(directory, "*.prj", platform::kAttributeDirectory, [&](const platform::FileInfo& found) {
+            addItemOnPol(list, directoryText + found.name + "\\", infoText);
+        });
     Trace("Leaving appendPrjListFromDirectory:%s,%d\n", directoryText.c_str(), result);
 }
 
