@@ -67,6 +67,13 @@ int WriteNetworkIdentity(Console* console) {
             Failure("Can't access path to project:\n\t<%s>\n", directory.c_str());
             continue;
         }
+        // A project that already holds this identity and record is left untouched: rewriting a file
+        // costs a flush to the disk on most file systems.
+        PRJ stored;
+        uint32_t storedIdentity = 0;
+        if (NetID_ReadPrjInfo(kSlotProjectDir2, stored, storedIdentity) == 0 && storedIdentity == identity &&
+            stored == record)
+            continue;
         if (NetID_WritePrjInfo(kSlotProjectDir2, record, identity) != 0)
             Failure("Can't store PrjInfo for project:\n\t<%s>\n", directory.c_str());
     }
