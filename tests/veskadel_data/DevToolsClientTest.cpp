@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,6 +24,8 @@ class ScriptedDevToolsServer {
 public:
     ScriptedDevToolsServer() {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        const timeval timeout{5, 0}; // a client that never comes fails the test instead of hanging it
+        setsockopt(m_listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -88,6 +91,8 @@ private:
 
     void serve() {
         const int list = accept(m_listener, nullptr, nullptr);
+        if (list < 0)
+            return;
         Headers(list);
         const std::string port = std::to_string(m_port);
         const std::string body = "[{\"type\":\"page\",\"webSocketDebuggerUrl\":\"ws://127.0.0.1:" + port +
@@ -106,6 +111,8 @@ private:
         close(list);
 
         const int page = accept(m_listener, nullptr, nullptr);
+        if (page < 0)
+            return;
         Headers(page);
         const std::string upgrade = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                     "Sec-WebSocket-Accept: x\r\n\r\n";
