@@ -139,7 +139,7 @@ bool FileCopy::continueOnNewMedium() {
     if (!giveSourceTimes())
         return false;
     const std::string part = m_target + "_" + std::to_string(m_split + 1);
-    if (!platform::MoveFile(m_target, part, true)) {
+    if (!CheckPathLength(part) || !platform::MoveFile(m_target, part, true)) {
         fail("rename (%s) failed !\n\n%s", m_target);
         return false;
     }
@@ -185,7 +185,7 @@ bool FileCopy::copyBlocks(platform::File& source, char* block) {
 int64_t FileCopy::run() {
     if (!CheckPathName(m_source))
         return fail("FindFirstFile(%s) failed !\n\n%s", m_source);
-    if (!CheckPathName(m_target) || !CheckPathLength(m_target + "_99"))
+    if (!CheckPathName(m_target))
         return fail("_tfopen(%s) failed !\n\n%s", m_target);
     if (!m_sourceKnown) {
         auto info = platform::GetFileInfo(m_source);
