@@ -91,6 +91,22 @@ TEST_F(ProjectLockTest, UnblockClearsBothMarksAndRemovesTheCheckoutFile) {
     EXPECT_TRUE(m_ui.boxes.empty());
 }
 
+TEST_F(ProjectLockTest, CheckoutFileThatCannotBeDeletedIsReportedAfterTheRelease) {
+    std::string directory = create("Bridge");
+    setStatus("Bridge", kFlagLocked);
+    std::string written;
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, "Bridge", directory, "", &written), 1);
+    auto held = platform::File::open(written, platform::Access::Read, platform::ShareMode::ShareNone,
+                                     platform::Disposition::OpenExisting);
+    ASSERT_TRUE(held);
+
+    EXPECT_EQ(UnblockProject(PadProjectName("Bridge")), 0);
+    EXPECT_EQ(status("Bridge"), 0);
+    EXPECT_TRUE(fs::exists(adminFile("n0000001.out")));
+    ASSERT_EQ(m_ui.boxes.size(), 1u);
+    EXPECT_EQ(m_ui.boxes[0].text.rfind(written + " cannot be deleted.\n\n", 0), 0u);
+}
+
 TEST_F(ProjectLockTest, UnblockIsTheCommandLinesUnblock) {
     create("Bridge");
     setStatus("Bridge", kFlagLocked);
