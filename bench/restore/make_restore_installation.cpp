@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
         char entry[32];
         std::snprintf(entry, sizeof entry, "n%07ld.prj", i);
         std::string directory = installation.projectRoot(host) + "\\" + (byName ? std::string(name) + ".prj" : entry);
-        fs::create_directories(installation.nativeProjectRoot(host) + "/" + (byName ? std::string(name) + ".prj" : entry));
-        if (lfinipC(kSlotProjectDir2, directory) != 0 || NetID_WritePrjInfo(kSlotProjectDir2, record, 0x5EED1234) != 0) {
+        fs::create_directories(installation.nativeProjectRoot(host) + "/" +
+                               (byName ? std::string(name) + ".prj" : entry));
+        if (lfinipC(kSlotProjectDir2, directory) != 0 ||
+            NetID_WritePrjInfo(kSlotProjectDir2, record, 0x5EED1234) != 0) {
             std::fprintf(stderr, "make_restore_installation: writing %s failed\n", directory.c_str());
             return 1;
         }

@@ -34,8 +34,8 @@ void ReadLines(std::string_view text, const AdminFileShape& shape, const RecordR
         Check(record.members.size() == static_cast<size_t>(context.currentContainers) * 4);
         if (record.name[0] == '#')
             continue;
-        std::optional<PRJ> again = ParseRecordLine(FormatRecordLine(record, context.currentContainers),
-                                                   context.currentContainers);
+        std::optional<PRJ> again =
+            ParseRecordLine(FormatRecordLine(record, context.currentContainers), context.currentContainers);
         Check(again && again->number == record.number && again->members == record.members);
     }
 }

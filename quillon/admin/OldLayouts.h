@@ -13,15 +13,15 @@
 /// The record layouts.
 enum class RecordLayout { A, B };
 
-inline constexpr size_t kLayoutALength = 84;      ///< without the user part
+inline constexpr size_t kLayoutALength = 84; ///< without the user part
 inline constexpr size_t kLayoutBLength = 135;
 inline constexpr int kLayoutBContainers = 4;
 
 /// What the header and the first record line of a file say.
 struct AdminFileShape {
     int version = 0;
-    uint32_t counter = 0;  ///< the highest number handed out
-    bool crlf = false;     ///< a carriage return within the first 11 bytes
+    uint32_t counter = 0;    ///< the highest number handed out
+    bool crlf = false;       ///< a carriage return within the first 11 bytes
     size_t headerLength = 0; ///< the header line with its line end
     size_t recordLength = 0; ///< record line without line end; 0 when the file holds no record
     int containers = 0;      ///< user containers of each record
@@ -44,7 +44,7 @@ struct RecordReadContext {
 /// Results of the line parsers.
 enum RecordReadResult : int {
     kRecordRead = 0,
-    kRecordUnreadable = -1,  ///< short or unparsable line
+    kRecordUnreadable = -1, ///< short or unparsable line
     kRecordWrongLineEnd = -10,
 };
 

@@ -45,9 +45,7 @@ protected:
         ASSERT_EQ(lfinipC(kSlotProjectDir2, productEntry(host, name)), 0);
         ASSERT_EQ(NetID_WritePrjInfo(kSlotProjectDir2, record, identity), 0);
     }
-    std::string adminFile(const std::string& name) const {
-        return m_installation->nativeAdminDirectory() + "/" + name;
-    }
+    std::string adminFile(const std::string& name) const { return m_installation->nativeAdminDirectory() + "/" + name; }
     /// Every record of the administration, ordered by name.
     std::vector<PRJ> records() const {
         UnCachPrjList();
@@ -83,8 +81,9 @@ protected:
         m_installation->writeAdminFile("project.dat", text);
     }
     bool boxSaid(const std::string& text) const {
-        return std::any_of(m_ui.boxes.begin(), m_ui.boxes.end(),
-                           [&](const platform::MessageBoxRequest& box) { return box.text.find(text) != std::string::npos; });
+        return std::any_of(m_ui.boxes.begin(), m_ui.boxes.end(), [&](const platform::MessageBoxRequest& box) {
+            return box.text.find(text) != std::string::npos;
+        });
     }
 
     std::unique_ptr<testsupport::InstallationBuilder> m_installation;

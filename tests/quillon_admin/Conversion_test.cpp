@@ -66,10 +66,14 @@ TEST_F(ConversionTest, EveryOldLayoutConvertsToTheCurrentOne) {
         bool withUserPart;
     };
     const Case cases[] = {
-        {"version 1, LF", 1, "\n", -2, true},         {"version 2, CRLF", 2, "\r\n", -2, true},
-        {"version 3 short, LF", 3, "\n", -1, false},  {"version 3 short, CRLF", 3, "\r\n", -1, false},
-        {"version 3 users, LF", 3, "\n", 2, true},    {"version 3 users, CRLF", 3, "\r\n", 1, true},
-        {"version 4 of 135, CRLF", 4, "\r\n", -2, true}, {"version 4 of 2 containers", 4, "\n", 2, true},
+        {"version 1, LF", 1, "\n", -2, true},
+        {"version 2, CRLF", 2, "\r\n", -2, true},
+        {"version 3 short, LF", 3, "\n", -1, false},
+        {"version 3 short, CRLF", 3, "\r\n", -1, false},
+        {"version 3 users, LF", 3, "\n", 2, true},
+        {"version 3 users, CRLF", 3, "\r\n", 1, true},
+        {"version 4 of 135, CRLF", 4, "\r\n", -2, true},
+        {"version 4 of 2 containers", 4, "\n", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,8 +115,8 @@ TEST_F(ConversionTest, ConsoleCodePageNamesAreConvertedOnce) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, nullptr, "M\xE4rz"}, {1, "12", "M\xE4rz"}, {2, nullptr, "M\x84rz"}, {2, "12", "M\xE4rz"},
-        {2, "18", "M\x84rz"},
+        {1, nullptr, "M\xE4rz"}, {1, "12", "M\xE4rz"}, {2, nullptr, "M\x84rz"},
+        {2, "12", "M\xE4rz"},    {2, "18", "M\x84rz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.version) + (c.versionTxt ? c.versionTxt : "-"));
@@ -152,10 +156,10 @@ TEST_F(ConversionTest, DamagedLinesArePassedAndEveryReadableRecordIsKept) {
 }
 
 TEST_F(ConversionTest, InvalidHeadersLeaveTheFileAlone) {
-    for (const std::string& file : {std::string("05n0000001\n"), std::string("00n0000001\n"),
-                                    std::string("04x0000001\n"), std::string("04n00a0001\n"), std::string("04n"),
-                                    Header(3, 1, "\n") + std::string(95, 'x') + "\n",
-                                    Header(2, 1, "\n") + std::string(134, 'x') + "\n"}) {
+    for (const std::string& file :
+         {std::string("05n0000001\n"), std::string("00n0000001\n"), std::string("04x0000001\n"),
+          std::string("04n00a0001\n"), std::string("04n"), Header(3, 1, "\n") + std::string(95, 'x') + "\n",
+          Header(2, 1, "\n") + std::string(134, 'x') + "\n"}) {
         SCOPED_TRACE(file);
         m_installation->writeAdminFile("project.dat", file);
         m_ui.boxes.clear();
@@ -167,14 +171,15 @@ TEST_F(ConversionTest, InvalidHeadersLeaveTheFileAlone) {
 }
 
 TEST_F(ConversionTest, UserCountIsCheckedThenTheFileIsConverted) {
-    m_installation->writeAdminFile("project.dat", Header(4, 10, "\n") + FormatRecordLine(Project("Alpha", "HOSTA", 3), 1) +
-                                                       "\n");
+    m_installation->writeAdminFile("project.dat",
+                                   Header(4, 10, "\n") + FormatRecordLine(Project("Alpha", "HOSTA", 3), 1) + "\n");
     struct Refused {
         int count;
         const char* message;
     };
-    for (const Refused& refused : {Refused{1000, "Invalid max user count 1000."}, Refused{31, "Invalid max user count 31."},
-                                   Refused{32, "The same max user count 32."}}) {
+    for (const Refused& refused :
+         {Refused{1000, "Invalid max user count 1000."}, Refused{31, "Invalid max user count 31."},
+          Refused{32, "The same max user count 32."}}) {
         m_ui.boxes.clear();
         EXPECT_EQ(ChangeUserCount(refused.count), -1);
         EXPECT_TRUE(boxSaid(refused.message)) << refused.count;

@@ -15,20 +15,13 @@ TEST(OldLayouts, ShapeFollowsVersionAndFirstLineLength) {
         int containers;
     };
     const Case cases[] = {
-        {"01n0000007\n", 135, true, RecordLayout::B, 4},
-        {"02n0000007\r\n", 135, true, RecordLayout::B, 4},
-        {"02n0000007\n", 134, false, RecordLayout::B, 0},
-        {"03n0000007\n", 84, true, RecordLayout::A, 0},
-        {"03n0000007\r\n", 114, true, RecordLayout::A, 1},
-        {"03n0000007\n", 117, true, RecordLayout::A, 1},
-        {"03n0000007\n", 135, true, RecordLayout::A, 3},
-        {"03n0000007\n", 100, false, RecordLayout::A, 0},
-        {"04n0000007\n", 122, true, RecordLayout::A, 2},
-        {"04n0000007\n", 135, true, RecordLayout::B, 4},
-        {"04n0000007\n", 0, true, RecordLayout::A, 3},
-        {"03n0000007\n", 0, true, RecordLayout::A, 0},
-        {"05n0000007\n", 114, false, RecordLayout::A, 0},
-        {"04n000007\n", 114, false, RecordLayout::A, 0},
+        {"01n0000007\n", 135, true, RecordLayout::B, 4},   {"02n0000007\r\n", 135, true, RecordLayout::B, 4},
+        {"02n0000007\n", 134, false, RecordLayout::B, 0},  {"03n0000007\n", 84, true, RecordLayout::A, 0},
+        {"03n0000007\r\n", 114, true, RecordLayout::A, 1}, {"03n0000007\n", 117, true, RecordLayout::A, 1},
+        {"03n0000007\n", 135, true, RecordLayout::A, 3},   {"03n0000007\n", 100, false, RecordLayout::A, 0},
+        {"04n0000007\n", 122, true, RecordLayout::A, 2},   {"04n0000007\n", 135, true, RecordLayout::B, 4},
+        {"04n0000007\n", 0, true, RecordLayout::A, 3},     {"03n0000007\n", 0, true, RecordLayout::A, 0},
+        {"05n0000007\n", 114, false, RecordLayout::A, 0},  {"04n000007\n", 114, false, RecordLayout::A, 0},
         {"04n0000007\r", 114, false, RecordLayout::A, 0},
     };
     for (const Case& c : cases) {
@@ -56,7 +49,8 @@ TEST(OldLayouts, LayoutAUserPartIsCheckedFieldByField) {
     ASSERT_EQ(ParseLayoutALine(line, context, record), kRecordRead);
     EXPECT_EQ(record.host, "HOSTA");
     EXPECT_EQ(record.members, (std::vector<uint8_t>{0x03, 0, 0, 0, 0, 0, 0, 0})) << "user 1, and the owner 2";
-    for (auto [column, bad] : std::vector<std::pair<size_t, char>>{{107, 'g'}, {51, 'x'}, {60, 'x'}, {101, ' '}, {103, 'x'}}) {
+    for (auto [column, bad] :
+         std::vector<std::pair<size_t, char>>{{107, 'g'}, {51, 'x'}, {60, 'x'}, {101, ' '}, {103, 'x'}}) {
         std::string damaged = line;
         damaged[column] = bad;
         EXPECT_EQ(ParseLayoutALine(damaged, context, record), kRecordUnreadable) << column;

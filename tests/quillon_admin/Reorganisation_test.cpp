@@ -158,9 +158,8 @@ TEST_F(AdminTest, HostReorganisationRemovesMovedOutProjectsAndTheirCheckoutFiles
     makeDirectory("HOSTB", "n0000001.prj");
     makeDirectory("HOSTB", "n0000009.prj");
     m_installation->writeAdminFile("n0000003.out", "checked out\n");
-    administration({Project("Here", "HOSTB", 1), Project("Away", "HOSTB", 3, kFlagMovedOut),
-                    Project("Other", "HOSTA", 5)},
-                   5);
+    administration(
+        {Project("Here", "HOSTB", 1), Project("Away", "HOSTB", 3, kFlagMovedOut), Project("Other", "HOSTA", 5)}, 5);
     ASSERT_EQ(HostReorganisation("hostb"), 0);
     EXPECT_EQ(record("Away").name, "");
     EXPECT_FALSE(fs::exists(adminFile("n0000003.out")));
@@ -254,4 +253,29 @@ TEST_F(AdminTest, SetAllDirectoriesRenamesFreeProjectsOnly) {
     ASSERT_EQ(AdminSetAllDirectoriesCommand("nr"), 0);
     EXPECT_FALSE(record("India").status() & kFlagByName);
     EXPECT_FALSE(fs::exists(entry("HOSTA", "India.prj")));
+}
+
+TEST_F(AdminTest, RenumberedLinkFileTakesItsDirectoryAlong) {
+    makeDirectory("HOSTA", "n0000005.prj");
+    fs::create_directories(m_installation->uncRoot() + "/HOSTC/data/elsewhere/n0000005.prj");
+    testsupport::WriteFile(m_installation->uncRoot() + "/HOSTC/data/elsewhere/n0000005.prj/model.dat", "m");
+    m_installation->addLinkFile("HOSTB", "n0000005.prj", "\\\\HOSTC\\data\\elsewhere\\n0000005.prj");
+    std::string tooLong(60, 'y');
+    makeDirectory("HOSTB", tooLong + ".prj");
+
+    ASSERT_EQ(CreateAdministration(), 0);
+    PRJ link = record("n0000005_");
+    ASSERT_EQ(link.host, "HOSTB");
+    ASSERT_NE(link.number, 5u);
+    EXPECT_TRUE(link.status() & kFlagLink);
+    char renamed[16];
+    std::snprintf(renamed, sizeof renamed, "n%07u.prj", link.number);
+    EXPECT_TRUE(fs::is_regular_file(entry("HOSTB", renamed)));
+    EXPECT_TRUE(fs::exists(m_installation->uncRoot() + "/HOSTC/data/elsewhere/" + renamed + "/model.dat"));
+    std::string directory;
+    ASSERT_EQ(build_prj_dir(link, directory), 0);
+    EXPECT_EQ(directory, "\\\\HOSTC\\data\\elsewhere\\" + std::string(renamed));
+
+    EXPECT_TRUE(boxSaid("Invalid project name <" + tooLong + ".prj>."));
+    EXPECT_EQ(records().size(), 2u);
 }

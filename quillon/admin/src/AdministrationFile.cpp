@@ -53,8 +53,8 @@ int CreateAdministration() {
     UnCachPrjList();
     Console console("prjAdmrestore");
     int notice = sendGuiMessageInProcess(created ? kNoticeNewAdministration : kNoticeExistingAdministration, 0);
-    Progress(&console, created ? "\t new project administration created.\n"
-                               : "\t project administration already exists.\n");
+    Progress(&console,
+             created ? "\t new project administration created.\n" : "\t project administration already exists.\n");
     int result = FillFromHosts(console);
     cancelGuiMessageInProcess(notice);
     return result;

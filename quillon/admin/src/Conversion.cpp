@@ -214,9 +214,9 @@ int ChangeUserCount(int count) {
     UnCachPrjList();
     {
         // Held without sharing while the count changes: nobody works on the administration meanwhile.
-        auto exclusive = platform::File::open(lffnamC_new(kSlotAdministration, "project.dat"),
-                                              platform::Access::ReadWrite, platform::ShareMode::ShareNone,
-                                              platform::Disposition::OpenExisting);
+        auto exclusive =
+            platform::File::open(lffnamC_new(kSlotAdministration, "project.dat"), platform::Access::ReadWrite,
+                                 platform::ShareMode::ShareNone, platform::Disposition::OpenExisting);
         if (!exclusive) {
             MessageOutput(kMessageInformation, "New project administration can not be locked.\n");
             return -1;

@@ -17,11 +17,10 @@
 namespace {
 
 bool HostLess(const PRJ& a, const PRJ& b) {
-    return std::lexicographical_compare(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(),
-                                        [](char x, char y) {
-                                            return platform::UpperCp1252(static_cast<unsigned char>(x)) <
-                                                   platform::UpperCp1252(static_cast<unsigned char>(y));
-                                        });
+    return std::lexicographical_compare(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(), [](char x, char y) {
+        return platform::UpperCp1252(static_cast<unsigned char>(x)) <
+               platform::UpperCp1252(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace

@@ -146,10 +146,9 @@ std::optional<AdminFileShape> ReadAdminFileShape(std::string_view start, int cur
 }
 
 int ParseLayoutALine(std::string_view line, const RecordReadContext& context, PRJ& record) {
-    const size_t expected =
-        context.fileContainers > 0 || line.size() > kLayoutALength
-            ? kRecordLineFixedLength + 8 * static_cast<size_t>(context.fileContainers)
-            : kLayoutALength;
+    const size_t expected = context.fileContainers > 0 || line.size() > kLayoutALength
+                                ? kRecordLineFixedLength + 8 * static_cast<size_t>(context.fileContainers)
+                                : kLayoutALength;
     if (line.size() < expected)
         return kRecordUnreadable;
     record = PRJ{};

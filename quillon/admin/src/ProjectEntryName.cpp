@@ -30,7 +30,8 @@ bool HasProjectExtension(std::string_view entry) {
 ProjectEntryName ClassifyProjectEntry(std::string_view entry) {
     ProjectEntryName result;
     if (entry.size() == 12 && (entry[0] == 'n' || entry[0] == 'N') &&
-        std::all_of(entry.begin() + 1, entry.begin() + 8, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        std::all_of(entry.begin() + 1, entry.begin() + 8,
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         uint32_t number = 0;
         for (size_t i = 1; i < 8; ++i)
             number = number * 10 + static_cast<uint32_t>(entry[i] - '0');

@@ -193,7 +193,8 @@ int RegisterEntryIn(RegisterContext& context, Console* console, bool isFile, std
     if (NetID_ReadPrjInfo(kSlotProjectDir, record, storedIdentity) != 0) {
         Progress(console, "Create new project info for <%s>.\n", directory.c_str());
         record = PRJ{};
-        record.name = PadProjectName(kind.kind == ProjectEntryName::ByName ? kind.name : std::string(entry.substr(0, 8)));
+        record.name =
+            PadProjectName(kind.kind == ProjectEntryName::ByName ? kind.name : std::string(entry.substr(0, 8)));
         record.number = kind.number;
         record.setStatus((kind.kind == ProjectEntryName::ByName ? kFlagByName : 0) | (isFile ? kFlagLink : 0));
         record.members = ClearedMembers(context.containers);

@@ -102,8 +102,8 @@ int RegisterPath(std::string_view given) {
         Failure("invalid project name <%s>.\n", entry.c_str());
         return 1;
     }
-    const PRJ* known = kind.kind == ProjectEntryName::ByNumber ? context.table.byNumber(kind.number)
-                                                               : context.table.byName(kind.name);
+    const PRJ* known =
+        kind.kind == ProjectEntryName::ByNumber ? context.table.byNumber(kind.number) : context.table.byName(kind.name);
     if (known) {
         Failure("Enty=<%s>\nProject %s allready exists.\nhost=%s nr=%d name=%s\n", entry.c_str(),
                 kind.kind == ProjectEntryName::ByNumber ? "number" : "name", known->host.c_str(),

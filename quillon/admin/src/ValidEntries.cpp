@@ -81,6 +81,10 @@ void CheckRecord(CheckRun& run, int position, PRJ record) {
             }
             return;
         }
+        if (link == -1) {
+            Failure("Can't access path <%s>\n\t to project <%s>\n", entry.c_str(), record.name.c_str());
+            return;
+        }
         if (link == 0)
             directory = target;
     }
