@@ -7,6 +7,7 @@
 #include "quillon/extern/Users.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -197,4 +198,16 @@ TEST_F(ConversionTest, UserCountNeedsASystemAdministrator) {
     EXPECT_EQ(ChangeUserCount(64), -1);
     EXPECT_TRUE(boxSaid("No permision to change max user count"));
     EXPECT_EQ(lzuGetCountOfUserContainers(), 1);
+}
+
+TEST_F(ConversionTest, FailedConversionKeepsTheOldFileInPlace) {
+    std::string file = Header(3, 3, "\n") + LineA(kAlpha, 1) + "\n";
+    m_installation->writeAdminFile("project.dat", file);
+    // The work directory of the new file cannot be made: a file holds its name.
+    m_installation->writeAdminFile("project.dat.new." + std::to_string(getpid()), "in the way");
+    EXPECT_EQ(CheckVersion(), -2);
+    EXPECT_TRUE(boxSaid("New project administration can not be created."));
+    EXPECT_EQ(text("project.dat"), file);
+    EXPECT_FALSE(std::filesystem::exists(adminFile("project.dat.old")));
+    EXPECT_EQ(m_ui.noticesOpen, 0);
 }
