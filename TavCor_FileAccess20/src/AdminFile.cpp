@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 #include "quillon/extern/Users.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@ namespace store {
 namespace {
 
 constexpr uint64_t kLockLengthForAppends = 1; // lock ranges past the end need a length
+
+std::atomic<uint64_t> g_nullRecordHolds{0};
 
 std::string HeaderText(uint32_t highest) {
     char text[16];
@@ -172,6 +175,8 @@ bool AdminFile::lock(int position) {
     if (!m_file.lockRange(offsetOf(position), std::max<uint64_t>(length, kLockLengthForAppends), true, LockWaitMs()))
         return false;
     m_held.insert(position);
+    if (position == 0)
+        m_nullRecordHold = ++g_nullRecordHolds;
     return true;
 }
 
@@ -190,12 +195,12 @@ bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PR
     });
 }
 
-bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit) {
+bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
     const size_t lineLength = m_geometry.lineLength();
     const size_t linesPerBlock = std::max<size_t>(1, (1 << 20) / lineLength);
     std::vector<char> block(linesPerBlock * lineLength);
-    uint64_t offset = m_geometry.headerLength;
-    int position = 1;
+    int position = std::max(firstPosition, 1);
+    uint64_t offset = offsetOf(position);
     for (;;) {
         int64_t got = m_file.readAt(block.data(), block.size(), offset);
         if (got < 0)

@@ -59,11 +59,14 @@ public:
     bool lock(int position);
     bool unlock(int position);
     bool holds(int position) const { return m_held.count(position) != 0; }
+    /// An identifier of the current hold of the null-record lock, new with every taking of it, so a
+    /// reader can tell that nobody else appended or renamed since; 0 while it is not held.
+    uint64_t nullRecordHold() const { return holds(0) ? m_nullRecordHold : 0; }
 
     /// Streams every slot in order: (position, record or nothing for a free or malformed slot).
     bool forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit);
-    /// Streams the raw lines (without line end) until the visitor returns false.
-    bool forEachLine(const std::function<bool(int, std::string_view)>& visit);
+    /// Streams the raw lines (without line end) from `firstPosition` on until the visitor returns false.
+    bool forEachLine(const std::function<bool(int, std::string_view)>& visit, int firstPosition = 1);
 
 private:
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);
@@ -71,6 +74,7 @@ private:
     std::string m_path;
     AdminGeometry m_geometry;
     std::set<int> m_held;
+    uint64_t m_nullRecordHold = 0;
 };
 
 /// The bounded time a lock is waited for: $TARVELMOOR_LOCK_WAIT_MS, default 10 seconds.

@@ -18,7 +18,8 @@
 
 namespace {
 
-// An own handle on the administration with the null record locked for the scope.
+// An own handle on the administration with the null record locked for the scope. Look-ups go through
+// the slot's cached index, which this process keeps current on its own writes.
 class Serialised {
 public:
     explicit Serialised(int slot) : m_slot(slot) {
@@ -28,40 +29,44 @@ public:
             return;
         }
         m_state = store::HandleOf(m_handle);
-        if (lock_null_record(m_handle, kPrjLock) != 0) {
+        if (lock_null_record(m_handle, kPrjLock) != 0)
             m_error = -7;
-            return;
-        }
-        m_index = store::BuildIndex(m_state->file);
-        if (!m_index)
-            m_error = -1;
     }
     ~Serialised() {
         if (m_handle > 0)
             close_prj_info(m_handle);
-        store::InvalidateSlot(m_slot);
     }
     int error() const { return m_error; }
+    int slot() const { return m_slot; }
     store::AdminFile& file() { return m_state->file; }
-    const store::ProjectIndex& index() const { return *m_index; }
-    int positionOf(std::string_view name) { return store::PositionOfName(m_state->file, *m_index, name); }
+    /// The position of the project, checked against its line; 0 when there is none.
+    int positionOf(std::string_view name) {
+        PRJ record;
+        int position = 0;
+        return store::FindByName(m_slot, name, record, &position) == 0 ? position : 0;
+    }
+    /// The complete index for deciding on names, numbers and slots, current for this hold of the
+    /// lock; null on a read error. Valid until the next look-up.
+    store::ProjectIndex* decisionIndex() {
+        int error = 0;
+        return store::DecisionView(m_slot, m_state->file, error).index;
+    }
     void releaseNullRecord() { lock_null_record(m_handle, kPrjUnlock); }
 
 private:
     int m_slot;
     int m_handle = -1;
     store::RecordHandle* m_state = nullptr;
-    std::unique_ptr<store::ProjectIndex> m_index;
     int m_error = 0;
 };
 
 // The next number after the counter that no record uses and, for naming by number, whose directory
 // does not exist; 0 when every number is taken.
-uint32_t ChooseNumber(const store::ProjectIndex& index, uint32_t counter, const std::string& root, bool byName) {
-    uint32_t candidate = std::max(counter, index.highestNumber);
+uint32_t ChooseNumber(store::ProjectIndex& index, uint32_t counter, const std::string& root, bool byName) {
+    uint32_t candidate = std::max(counter, index.highestNumber());
     for (uint32_t tries = 0; tries < kMaxProjectNumber; ++tries) {
         candidate = candidate >= kMaxProjectNumber ? 1 : candidate + 1;
-        if (index.byNumber.count(candidate))
+        if (index.numberUsed(candidate))
             continue;
         PRJ probe;
         probe.number = candidate;
@@ -93,13 +98,14 @@ int AddProject(int slot, PRJ record, NewProject& made) {
     Serialised administration(slot);
     if (administration.error() != 0)
         return administration.error();
-    if (administration.positionOf(record.name) != 0)
-        return -4;
+    store::ProjectIndex* index = administration.decisionIndex();
     uint32_t counter = 0;
-    if (!administration.file().readCounter(counter))
+    if (!index || !administration.file().readCounter(counter))
         return -1;
+    if (index->findName(administration.file(), record.name) != 0)
+        return -4;
     bool byName = record.status() & kFlagByName;
-    record.number = ChooseNumber(administration.index(), counter, root, byName);
+    record.number = ChooseNumber(*index, counter, root, byName);
     if (record.number == 0)
         return -1;
     std::string directory = root + store::EntryName(record);
@@ -107,16 +113,17 @@ int AddProject(int slot, PRJ record, NewProject& made) {
         return -4;
     if (!platform::CreateDirectory(directory))
         return -1;
-    const store::ProjectIndex& index = administration.index();
-    int position = index.appendPosition();
+    int position = index->appendPosition();
     bool written = administration.file().lock(position) && administration.file().writeSlot(position, record);
     administration.file().unlock(position);
     if (!written || !administration.file().writeCounter(std::max(counter, record.number))) {
         if (written)
             administration.file().writeSlot(position, std::nullopt);
+        store::InvalidateSlot(slot);
         platform::RemoveDirectory(directory);
         return -1;
     }
+    store::NoteOwnWrite(slot, position, record);
     store::WriteProjectInfo(directory, record, get_PRJTavNetID());
     store::WriteNewProjectUid(directory);
     made = NewProject{record, directory};
@@ -236,8 +243,11 @@ int RemoveProject(int slot, std::string_view name, uint32_t& number) {
         if (platform::DirectoryExists(entry) && ldirrmc(entry) != 0)
             return -1;
     }
-    if (!administration.file().writeSlot(position, std::nullopt))
+    if (!administration.file().writeSlot(position, std::nullopt)) {
+        store::InvalidateSlot(slot);
         return -1;
+    }
+    store::NoteOwnWrite(slot, position, std::nullopt);
     number = record->number;
     return 0;
 }
@@ -251,7 +261,10 @@ int RenameProject(int slot, std::string_view oldName, std::string_view newName) 
     int position = administration.positionOf(oldName);
     if (position == 0)
         return -3;
-    int clash = administration.positionOf(newName);
+    store::ProjectIndex* index = administration.decisionIndex();
+    if (!index)
+        return -1;
+    int clash = index->findName(administration.file(), newName);
     if (clash != 0 && clash != position)
         return -4;
     if (!administration.file().lock(position))
@@ -267,10 +280,12 @@ int RenameProject(int slot, std::string_view oldName, std::string_view newName) 
     if (moveEntry && !platform::MoveFile(from, to, false))
         return platform::GetLastError() == platform::kErrorAlreadyExists ? -4 : -1;
     if (!administration.file().writeSlot(position, renamed)) {
+        store::InvalidateSlot(slot);
         if (moveEntry)
             platform::MoveFile(to, from, false);
         return -1;
     }
+    store::NoteOwnWrite(slot, position, renamed);
     return 0;
 }
 

@@ -1,70 +1,57 @@
-// Cached indexes of project.dat per slot, with the store's own read handle.
+// The index of one project.dat, filled from the raw lines: a line costs one hash of its 50 name
+// bytes, eight at a time, and one compact entry appended in order; records are parsed only when a
+// look-up hits them. The hash tables are filled from the entries when look-ups repeat.
 #include "ProjectIndex.h"
 
 #include "platform/Encoding.h"
-#include "platform/LastError.h"
-#include "platform/ProductPath.h"
-#include "quillon/extern/FileAccess.h"
 
-#include <cstdio>
-#include <map>
-#include <mutex>
-#include <sys/stat.h>
+#include <algorithm>
+#include <cstring>
 
 namespace store {
 
 namespace {
 
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
-               changed.tv_nsec == o.changed.tv_nsec;
+// Look-ups that walk the entries before the hash tables pay off.
+constexpr int kScansBeforeTables = 4;
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t LoadWord(const char* bytes) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The eight bytes of a word upper-cased as UpperCp1252 does each; ASCII words without a table.
+uint64_t UpperWord(uint64_t word) {
+    if (word & kHighBits) {
+        uint64_t upper = 0;
+        for (int shift = 0; shift < 64; shift += 8)
+            upper |= static_cast<uint64_t>(platform::UpperCp1252(static_cast<unsigned char>(word >> shift))) << shift;
+        return upper;
     }
-};
-
-struct CachedView {
-    std::string path;
-    std::optional<AdminFile> file;
-    std::unique_ptr<ProjectIndex> index;
-    FileStamp stamp;
-    FileStamp scannedStamp; ///< the file a look-up scanned without building the index
-};
-
-std::recursive_mutex g_mutex;
-std::map<int, CachedView> g_views;
-
-std::optional<FileStamp> StampOf(const std::string& productPath) {
-    struct stat st {};
-    if (::stat(platform::ToNativePath(productPath).c_str(), &st) != 0)
-        return std::nullopt;
-    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    uint64_t fromA = word + (0x80 - 'a') * kEveryByte;     // high bit set in bytes >= 'a'
+    uint64_t pastZ = word + (0x80 - 'z' - 1) * kEveryByte; // high bit set in bytes > 'z'
+    return word - (((fromA & ~pastZ) & kHighBits) >> 2);   // minus 0x20 in each lower-case letter
 }
 
-} // namespace
-
-std::string NameKey(std::string_view name) {
-    std::string key = PadProjectName(name);
-    for (char& c : key)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return key;
+uint64_t Mix(uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 32);
 }
 
-uint64_t NameHash(std::string_view name) {
-    uint64_t hash = 1469598103934665603ull; // FNV-1a over the padded, upper-cased name
-    for (size_t i = 0; i < kProjectNameLength; ++i) {
-        unsigned char c = i < name.size() ? static_cast<unsigned char>(name[i]) : ' ';
-        hash = (hash ^ platform::UpperCp1252(c)) * 1099511628211ull;
-    }
-    return hash;
+// The hash of exactly kProjectNameLength bytes.
+uint64_t HashOfField(const char* field) {
+    uint64_t hash = 0;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= kProjectNameLength; at += sizeof(uint64_t))
+        hash = Mix(hash, UpperWord(LoadWord(field + at)));
+    char tail[sizeof(uint64_t)] = {};
+    std::memcpy(tail, field + at, kProjectNameLength - at);
+    return Mix(hash, UpperWord(LoadWord(tail)));
 }
-
-namespace {
 
 // The number of a line that has the record shape, or nothing for a malformed line. The full parse
 // happens when the record is read.
@@ -82,183 +69,167 @@ std::optional<uint32_t> NumberOfLine(std::string_view line) {
 
 } // namespace
 
-std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file) {
-    auto index = std::make_unique<ProjectIndex>();
-    size_t expected = static_cast<size_t>(std::max<int64_t>(file.slotCount(), 0));
-    index->byName.reserve(expected);
-    index->byNumber.reserve(expected);
-    bool ok = file.forEachLine([&](int position, std::string_view line) {
-        index->slots = position;
-        if (line[0] == '#') {
-            index->freeSlots.insert(index->freeSlots.end(), position);
-            return true;
-        }
-        auto number = NumberOfLine(line);
-        if (!number)
-            return true; // a malformed line is kept as it is, never reused
-        index->byName.emplace(NameHash(line.substr(0, kProjectNameLength)), position);
-        if (*number != 0)
-            index->byNumber.emplace(*number, position);
-        index->highestNumber = std::max(index->highestNumber, *number);
-        return true;
-    });
-    return ok ? std::move(index) : nullptr;
+std::string NameKey(std::string_view name) {
+    std::string key = PadProjectName(name);
+    for (char& c : key)
+        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
+    return key;
 }
 
-void ProjectIndex::recordAdded(int position, std::string_view name, uint32_t number) {
-    freeSlots.erase(position);
-    slots = std::max<int64_t>(slots, position);
-    byName.emplace(NameHash(name), position);
-    if (number != 0)
-        byNumber.emplace(number, position);
-    highestNumber = std::max(highestNumber, number);
+uint64_t NameHash(std::string_view name) {
+    if (name.size() >= kProjectNameLength)
+        return HashOfField(name.data());
+    char padded[kProjectNameLength];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, name.data(), name.size());
+    return HashOfField(padded);
 }
 
-int PositionOfName(AdminFile& file, const ProjectIndex& index, std::string_view name) {
-    std::string key = NameKey(name);
-    auto [first, last] = index.byName.equal_range(NameHash(key));
-    for (auto it = first; it != last; ++it) {
-        std::optional<PRJ> record;
-        if (file.readSlot(it->second, record) && record && NameKey(record->name) == key)
-            return it->second;
+ProjectIndex::ProjectIndex(size_t expectedSlots) {
+    m_lines.reserve(expectedSlots);
+}
+
+void ProjectIndex::buildTables() {
+    m_byName.reserve(m_lines.size());
+    m_byNumber.reserve(m_lines.size());
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind != LineKind::Record)
+            continue;
+        int position = static_cast<int>(i) + 1;
+        m_byName.insert(m_lines[i].nameHash, position);
+        if (m_lines[i].number != 0)
+            m_byNumber.insert(m_lines[i].number, position);
     }
+    m_hashed = true;
+}
+
+bool ProjectIndex::extend(AdminFile& file) {
+    return extendUntil(file, nullptr);
+}
+
+bool ProjectIndex::extendUntil(AdminFile& file, const std::function<bool(const LineKeys&)>& stop) {
+    if (m_complete)
+        return true;
+    bool stopped = false;
+    bool ok = file.forEachLine(
+        [&](int position, std::string_view line) {
+            LineKeys keys;
+            if (line[0] == '#') {
+                keys.kind = LineKind::Free;
+            } else if (auto number = NumberOfLine(line)) {
+                keys = LineKeys{HashOfField(line.data()), *number, LineKind::Record};
+            } // else a damaged line: kept as it is, never reused
+            remember(position, keys);
+            stopped = stop && stop(keys);
+            return !stopped;
+        },
+        static_cast<int>(m_lines.size()) + 1);
+    m_complete = ok && !stopped;
+    return ok;
+}
+
+void ProjectIndex::remember(int position, const LineKeys& keys) {
+    if (static_cast<size_t>(position) > m_lines.size())
+        m_lines.push_back(keys);
+    else
+        m_lines[static_cast<size_t>(position) - 1] = keys;
+    if (keys.kind == LineKind::Free) {
+        m_freeSlots.insert(m_freeSlots.end(), position);
+    } else if (keys.kind == LineKind::Record) {
+        if (m_hashed) {
+            m_byName.insert(keys.nameHash, position);
+            if (keys.number != 0)
+                m_byNumber.insert(keys.number, position);
+        }
+        m_highestNumber = std::max(m_highestNumber, keys.number);
+    }
+}
+
+void ProjectIndex::forget(int position) {
+    const LineKeys& keys = m_lines[static_cast<size_t>(position) - 1];
+    if (keys.kind == LineKind::Free) {
+        m_freeSlots.erase(position);
+    } else if (keys.kind == LineKind::Record && m_hashed) {
+        m_byName.erase(keys.nameHash, position);
+        if (keys.number != 0)
+            m_byNumber.erase(keys.number, position);
+    }
+}
+
+void ProjectIndex::recordWritten(int position, const std::optional<PRJ>& record) {
+    size_t lines = m_lines.size();
+    // A line not read yet is read as written when the index gets there.
+    if (position < 1 || static_cast<size_t>(position) > lines + (m_complete ? 1 : 0))
+        return;
+    if (static_cast<size_t>(position) <= lines)
+        forget(position);
+    LineKeys keys;
+    keys.kind = LineKind::Free;
+    if (record)
+        keys = LineKeys{NameHash(record->name), record->number, LineKind::Record};
+    remember(position, keys);
+}
+
+template <typename Wanted, typename OnDisk>
+int ProjectIndex::firstOf(const PositionTable& table, uint64_t key, Wanted wanted, OnDisk onDisk) {
+    if (!m_hashed && ++m_scans > kScansBeforeTables)
+        buildTables();
+    if (m_hashed)
+        return table.find(key, onDisk);
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        if (wanted(m_lines[i]) && onDisk(static_cast<int>(i) + 1))
+            return static_cast<int>(i) + 1;
     return 0;
 }
 
-std::string AdministrationFile(int slot) {
-    std::string directory = lfinigC(slot);
-    return directory.empty() ? std::string() : directory + "project.dat";
-}
-
-SlotView ViewOf(int slot, int& error, bool fresh, bool scanFirst) {
-    std::lock_guard lock(g_mutex);
-    error = 0;
-    std::string path = AdministrationFile(slot);
-    auto stamp = path.empty() ? std::nullopt : StampOf(path);
-    if (!stamp) {
-        g_views.erase(slot);
-        error = -2;
-        return {};
-    }
-    CachedView& view = g_views[slot];
-    if (view.path != path || !view.file || !(view.stamp.device == stamp->device && view.stamp.inode == stamp->inode)) {
-        view = CachedView{};
-        view.path = path;
-        view.file = AdminFile::open(path);
-        if (!view.file) {
-            error = platform::GetLastError() == 13 ? -21 : -1;
-            g_views.erase(slot);
-            return {};
-        }
-    }
-    bool built = false;
-    bool stale = !view.index || !(view.stamp == *stamp);
-    if (!fresh && stale && scanFirst && !(view.scannedStamp == *stamp)) {
-        view.scannedStamp = *stamp;
-        return {&*view.file, nullptr, false};
-    }
-    if (fresh || stale) {
-        built = true;
-        view.stamp = *stamp;
-        view.index = BuildIndex(*view.file);
-        if (!view.index) {
-            error = -1;
-            g_views.erase(slot);
-            return {};
-        }
-    }
-    return {&*view.file, view.index.get(), built};
-}
-
-void InvalidateSlot(int slot) {
-    std::lock_guard lock(g_mutex);
-    auto it = g_views.find(slot);
-    if (it != g_views.end())
-        it->second.index.reset();
-}
-
-void DropAllViews() {
-    std::lock_guard lock(g_mutex);
-    g_views.clear();
-}
-
-void DropView(int slot) {
-    std::lock_guard lock(g_mutex);
-    g_views.erase(slot);
-}
-
-namespace {
-
-// The position of the first line the raw test accepts and whose record matches; 0 when none.
-template <typename RawTest, typename Matches> int Scan(AdminFile& file, RawTest rawTest, Matches matches) {
-    int found = 0;
-    file.forEachLine([&](int position, std::string_view line) {
-        if (!rawTest(line))
-            return true;
-        auto record = ParseRecordLine(line, file.geometry().containers);
-        if (record && matches(*record))
-            found = position;
-        return found == 0;
-    });
-    return found;
-}
-
-template <typename Lookup, typename RawTest, typename Matches>
-int Find(int slot, PRJ& record, int* position, Lookup lookup, RawTest rawTest, Matches matches) {
-    std::lock_guard lock(g_mutex);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int error = 0;
-        SlotView view = ViewOf(slot, error, attempt > 0, true);
-        if (!view.file)
-            return error;
-        int at = view.index ? lookup(*view.file, *view.index) : Scan(*view.file, rawTest, matches);
-        if (!view.index && at == 0)
-            return -3; // the scan read the file as it is now
-        if (at == 0) {
-            if (attempt == 0 && !view.built)
-                continue; // another process may have written within one time stamp
-            return -3;
-        }
+template <typename Matches>
+int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, const std::function<bool(const LineKeys&)>& wanted,
+                       Matches matches, PRJ* record) {
+    auto onDisk = [&](int position) {
         std::optional<PRJ> found;
-        if (view.file->readSlot(at, found) && found && matches(*found)) {
-            record = *found;
-            if (position)
-                *position = at;
+        if (!file.readSlot(position, found) || !found || !matches(*found))
+            return false;
+        if (record)
+            *record = *found;
+        return true;
+    };
+    for (;;) {
+        if (int at = firstOf(byName ? m_byName : m_byNumber, key, wanted, onDisk))
+            return at;
+        if (m_complete)
             return 0;
-        }
+        if (!extendUntil(file, wanted))
+            return -1;
     }
-    return -3;
 }
 
-} // namespace
+bool ProjectIndex::numberUsed(uint32_t number) {
+    return number != 0 && firstOf(
+                              m_byNumber, number,
+                              [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.number == number; },
+                              [](int) { return true; }) != 0;
+}
 
-int FindByName(int slot, std::string_view name, PRJ& record, int* position) {
+int ProjectIndex::findName(AdminFile& file, std::string_view name, PRJ* record) {
     std::string key = NameKey(name);
-    return Find(
-        slot, record, position,
-        [&](AdminFile& file, const ProjectIndex& index) { return PositionOfName(file, index, key); },
-        [&](std::string_view line) {
-            for (size_t i = 0; i < kProjectNameLength; ++i)
-                if (platform::UpperCp1252(static_cast<unsigned char>(line[i])) != static_cast<unsigned char>(key[i]))
-                    return false;
-            return true;
-        },
-        [&](const PRJ& found) { return NameKey(found.name) == key; });
+    uint64_t hash = NameHash(key);
+    return find(
+        file, true, hash, [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.nameHash == hash; },
+        [&](const PRJ& found) { return NameKey(found.name) == key; }, record);
 }
 
-int FindByNumber(int slot, uint32_t number, PRJ& record, int* position) {
-    if (number == 0 || number > kMaxProjectNumber)
-        return -3;
-    char numberText[16];
-    std::snprintf(numberText, sizeof numberText, "n%07u", number);
-    return Find(
-        slot, record, position,
-        [&](AdminFile&, const ProjectIndex& index) {
-            auto it = index.byNumber.find(number);
-            return it == index.byNumber.end() ? 0 : it->second;
-        },
-        [&](std::string_view line) { return line.substr(51, 8) == numberText; },
-        [&](const PRJ& found) { return found.number == number; });
+int ProjectIndex::findNumber(AdminFile& file, uint32_t number, PRJ* record) {
+    if (number == 0)
+        return 0;
+    return find(
+        file, false, number,
+        [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.number == number; },
+        [&](const PRJ& found) { return found.number == number; }, record);
+}
+
+std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file) {
+    auto index = std::make_unique<ProjectIndex>(static_cast<size_t>(std::max<int64_t>(file.slotCount(), 0)));
+    return index->extend(file) ? std::move(index) : nullptr;
 }
 
 } // namespace store

@@ -38,7 +38,7 @@ RecordHandle* HandleOf(int handle) {
 int RegisterHandle(int slot, AdminFile file) {
     std::lock_guard lock(g_handleMutex);
     int handle = g_nextHandle++;
-    g_handles.emplace(handle, std::make_unique<RecordHandle>(RecordHandle{slot, std::move(file), 1, nullptr}));
+    g_handles.emplace(handle, std::make_unique<RecordHandle>(RecordHandle{slot, std::move(file), 1}));
     return handle;
 }
 
@@ -64,7 +64,8 @@ int open_prj_info(int slot, int mode) {
     auto file = mode == kPrjOpenCreate ? store::AdminFile::create(path) : store::AdminFile::open(path);
     int handle = file ? store::RegisterHandle(slot, std::move(*file)) : -1;
     store::TraceAccess(mode == kPrjOpenCreate ? "create" : "open", path, handle);
-    store::InvalidateSlot(slot);
+    if (mode == kPrjOpenCreate)
+        store::InvalidateSlot(slot);
     return handle;
 }
 
@@ -121,12 +122,13 @@ int write_PrjInfo(int handle, const PRJ& record) {
     if (!locked && !h->file.lock(h->position))
         return -7;
     bool written = h->file.writeSlot(h->position, record);
-    h->heldIndex.reset();
     if (!locked)
         h->file.unlock(h->position);
-    store::InvalidateSlot(h->slot);
-    if (!written)
+    if (!written) {
+        store::InvalidateSlot(h->slot);
         return -1;
+    }
+    store::NoteOwnWrite(h->slot, h->position, record);
     ++h->position;
     return 0;
 }
@@ -138,29 +140,29 @@ int write_prj_info(int handle, const PRJ& record) {
     bool locked = h->file.holds(0);
     if (!locked && !h->file.lock(0))
         return -7;
+    // While the caller holds the null-record lock across a run of appends, nobody else appends or
+    // renames: the index read at the first append serves the whole run.
     int result = -1;
-    if (!h->heldIndex)
-        h->heldIndex = store::BuildIndex(h->file);
-    store::ProjectIndex* index = h->heldIndex.get();
+    int error = 0;
+    store::SlotView view = store::DecisionView(h->slot, h->file, error);
     uint32_t counter = 0;
-    if (index && h->file.readCounter(counter)) {
-        if (store::PositionOfName(h->file, *index, record.name) != 0 ||
-            (record.number != 0 && index->byNumber.count(record.number)))
+    if (view.index && h->file.readCounter(counter)) {
+        if (view.index->findName(h->file, record.name) != 0 ||
+            (record.number != 0 && view.index->numberUsed(record.number)))
             result = -4;
         else {
-            int position = index->appendPosition();
+            int position = view.index->appendPosition();
             bool written = h->file.lock(position) && h->file.writeSlot(position, record);
             h->file.unlock(position);
             result = written && h->file.writeCounter(std::max(counter, record.number)) ? position : -1;
-            if (written)
-                index->recordAdded(position, record.name, record.number);
+            if (result > 0)
+                store::NoteOwnWrite(h->slot, position, record);
+            else if (written)
+                store::InvalidateSlot(h->slot);
         }
     }
     if (!locked)
-        h->heldIndex.reset();
-    if (!locked)
         h->file.unlock(0);
-    store::InvalidateSlot(h->slot);
     store::TraceAccess("append record", record.name, result);
     return result;
 }
@@ -204,10 +206,8 @@ int lock_null_record(int handle, int mode) {
     store::RecordHandle* h = HandleOf(handle);
     if (!h)
         return -1;
-    if (mode == kPrjUnlock) {
-        h->heldIndex.reset();
+    if (mode == kPrjUnlock)
         return h->file.unlock(0) ? 0 : -1;
-    }
     return h->file.lock(0) ? 0 : -7;
 }
 
@@ -226,7 +226,7 @@ int write_null_record(int handle, uint32_t highest) {
     bool written = h->file.writeCounter(highest);
     if (!locked)
         h->file.unlock(0);
-    store::InvalidateSlot(h->slot);
+    store::NoteOwnWrite(h->slot, 0, std::nullopt);
     return written ? 0 : -1;
 }
 

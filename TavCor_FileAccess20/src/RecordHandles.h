@@ -13,9 +13,6 @@ struct RecordHandle {
     int slot = 0;
     AdminFile file;
     int position = 1;
-    /// The index while this handle holds the null-record lock: nobody else appends or renames then,
-    /// so a run of appends reads the file once.
-    std::unique_ptr<ProjectIndex> heldIndex;
 };
 
 /// The handle's state; null for an unknown handle.
