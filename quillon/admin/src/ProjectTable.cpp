@@ -4,6 +4,7 @@
 #include "platform/Encoding.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/ProjectStore.h"
+#include "quillon/extern/RecordSlots.h"
 
 std::string ProjectNameKey(std::string_view name) {
     std::string key = PadProjectName(name);
@@ -17,14 +18,17 @@ int ProjectTable::load() {
     m_names.clear();
     m_numbers.clear();
     m_highest = 0;
-    int count = 0;
-    std::vector<PRJ> list;
-    int result = ltbpliC_new(kSlotAdministration, count, list, kPrjListAll, nullptr);
+    m_firstGap = 1;
+    std::vector<std::pair<int, PRJ>> slots;
+    int result = list_prj_slots(kSlotAdministration, slots);
     if (result != 0)
         return result;
-    m_records.reserve(list.size());
-    for (const PRJ& record : list)
+    m_records.reserve(slots.size());
+    for (const auto& [position, record] : slots) {
+        if (position == m_firstGap)
+            ++m_firstGap;
         add(record);
+    }
     return 0;
 }
 

@@ -21,6 +21,8 @@ public:
     /// The highest number of any record.
     uint32_t highestNumber() const { return m_highest; }
     size_t size() const { return m_records.size(); }
+    /// The first position that held no record when the list was read: appends start looking there.
+    int firstGap() const { return m_firstGap; }
 
     void add(const PRJ& record);
 
@@ -29,6 +31,7 @@ private:
     std::unordered_map<std::string, size_t> m_names;
     std::unordered_map<uint32_t, size_t> m_numbers;
     uint32_t m_highest = 0;
+    int m_firstGap = 1;
 };
 
 /// A name padded to 50 characters and upper-cased (cp1252): equal keys are equal names.

@@ -27,6 +27,7 @@ int RegisterContext::open() {
     int result = table.load();
     if (result != 0)
         return result;
+    appendPosition = table.firstGap();
     networked = lfnetg() != 0;
     containers = lzuGetCountOfUserContainers();
     identity = get_PRJTavNetID();
