@@ -67,17 +67,18 @@ TEST_F(TreeTest, DeleteTreeOffersRetryForAHeldFileAndRemovesTheRest) {
     auto held = platform::File::open(m_dir / "src/sub/deeper/c.dat", platform::Access::Read,
                                      platform::ShareMode::ShareNone, platform::Disposition::OpenExisting);
     ASSERT_TRUE(held);
-    m_ui.answers = {Answer::Cancel, Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    m_ui.answers = {Answer::Retry, Answer::Cancel, Answer::Cancel, Answer::Cancel, Answer::Cancel};
 
     EXPECT_FALSE(DeleteTree(m_dir / "src"));
     EXPECT_EQ(relativeFiles(m_dir / "src"), (std::set<std::string>{"sub/deeper/c.dat"}));
     EXPECT_EQ(read(m_dir / "outside/big.dat").size(), 5000u); // a link is removed, never followed
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_dir / "src/link")));
-    ASSERT_EQ(m_ui.boxes.size(), 4u);
+    ASSERT_EQ(m_ui.boxes.size(), 5u); // Retry asks again while the file is still held
     EXPECT_EQ(m_ui.boxes[0].text.rfind(m_dir / "src\\sub\\deeper\\c.dat cannot be deleted.\n\n", 0), 0u);
     EXPECT_EQ(m_ui.boxes[0].buttons, platform::Buttons::RetryCancel);
-    EXPECT_EQ(m_ui.boxes[1].text.rfind("Can't delete (" + m_dir / "src\\sub\\deeper)!\n\n", 0), 0u);
-    EXPECT_EQ(m_ui.boxes[1].buttons, platform::Buttons::RetryCancel);
+    EXPECT_EQ(m_ui.boxes[1].text, m_ui.boxes[0].text);
+    EXPECT_EQ(m_ui.boxes[2].text.rfind("Can't delete (" + m_dir / "src\\sub\\deeper)!\n\n", 0), 0u);
+    EXPECT_EQ(m_ui.boxes[2].buttons, platform::Buttons::RetryCancel);
 
     held->close();
     m_ui.boxes.clear();
