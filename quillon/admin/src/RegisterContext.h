@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class Console;
@@ -23,6 +24,8 @@ public:
 
     /// Reads the project list and opens the administration. 0 or the store's error.
     int open();
+    /// The project root of a host (ResolveHostRoot), looked up once per pass.
+    int hostRoot(std::string_view host, std::string& root);
 
     ProjectTable table;
     bool networked = false;
@@ -31,6 +34,9 @@ public:
     int handle = -1;
     int appendPosition = 1; ///< no free slot lies before it
     std::unique_ptr<TC_ProjectAttributes> attributes;
+
+private:
+    std::unordered_map<std::string, std::string> m_roots;
 };
 
 /// The project root of a host, with a trailing backslash: the local project root in a stand-alone

@@ -17,6 +17,7 @@
 #include "quillon/extern/Users.h"
 
 #include <algorithm>
+#include <cstdio>
 
 RegisterContext::~RegisterContext() {
     if (handle > 0)
@@ -84,7 +85,28 @@ int ChooseProjectNumber(const ProjectTable& table, uint32_t counter, const std::
     return -1;
 }
 
+int RegisterContext::hostRoot(std::string_view host, std::string& root) {
+    auto known = m_roots.find(std::string(host));
+    if (known != m_roots.end()) {
+        root = known->second;
+        return 0;
+    }
+    int result = ResolveHostRoot(host, networked, root);
+    if (result == 0)
+        m_roots.emplace(std::string(host), root);
+    return result;
+}
+
 namespace {
+
+// The entry name of a record below its host's root, as the store names it.
+std::string EntryOf(const PRJ& record) {
+    if (record.status() & kFlagByName)
+        return TrimProjectName(record.name) + ".prj";
+    char name[16];
+    std::snprintf(name, sizeof name, "n%07u.prj", record.number);
+    return name;
+}
 
 std::vector<uint8_t> ClearedMembers(int containers) {
     return std::vector<uint8_t>(static_cast<size_t>(std::max(containers, 1)) * 4, 0);
@@ -160,7 +182,7 @@ int RegisterEntryIn(RegisterContext& context, Console* console, bool isFile, std
         return 1;
     }
     std::string root;
-    if (ResolveHostRoot(host, context.networked, root) != 0)
+    if (context.hostRoot(host, root) != 0)
         return 1;
     std::string entryPath = root + std::string(entry);
 
@@ -245,8 +267,7 @@ int RegisterEntryIn(RegisterContext& context, Console* console, bool isFile, std
             context.table, counter,
             [&](uint32_t candidate) {
                 probe.number = candidate;
-                if (make_prj_dir(probe, recordEntry) != 0)
-                    return -1;
+                recordEntry = root + EntryOf(probe);
                 return byName || !platform::FileExists(recordEntry) ? 1 : 0;
             },
             chosen);
@@ -255,9 +276,8 @@ int RegisterEntryIn(RegisterContext& context, Console* console, bool isFile, std
             return 1;
         }
         record.number = chosen;
-    } else if (make_prj_dir(record, recordEntry) != 0) {
-        Failure("Can't build project path\n");
-        return 1;
+    } else {
+        recordEntry = root + EntryOf(record);
     }
 
     if (platform::NameOf(recordEntry) != entry) {

@@ -89,7 +89,7 @@ int RegisterPath(std::string_view given) {
         return 1;
     }
     std::string root;
-    if (ResolveHostRoot(host, context.networked, root) != 0)
+    if (context.hostRoot(host, root) != 0)
         return 1;
 
     std::string entry(platform::NameOf(path));
