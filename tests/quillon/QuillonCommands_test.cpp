@@ -152,6 +152,9 @@ TEST_F(QuillonCommands, NamesThatCouldLeaveTheProjectRootAreRefused) {
     for (const std::string& name : names) {
         QuillonResult created = Run({name, "-create", "ADMIN", "-name"});
         EXPECT_EQ(created.exitCode, ExitStatusOf(-8)) << name;
+        if (name != longName) {
+            EXPECT_NE(created.boxes.find("Invalid project name"), std::string::npos) << name << created.boxes;
+        }
         EXPECT_EQ(Run({name, "-exist"}).exitCode, ExitStatusOf(-8)) << name;
     }
     EXPECT_EQ(before(), tree);

@@ -2,6 +2,7 @@
 #include "quillon/app/ProjectCreateCommands.h"
 
 #include "platform/UserInterface.h"
+#include "quillon/app/ErrorCodeTable.h"
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kInvalidProjectName = -8;
 
 // One zeroed 32-bit word per user container in a networked installation, none otherwise.
 std::vector<uint32_t> NoExtraMembers() {
@@ -41,6 +44,9 @@ int ProjectCreate(std::string_view name, std::string_view host, bool byName) {
     int result = ltbpcrC(kSlotAdministration, name, host, NoExtraMembers(), byName, number, directory);
     if (result != 0)
         platform::userInterface().beep(platform::Icon::Warning);
+    // A name that would leave the project root is said plainly, not only beeped at.
+    if (result == kInvalidProjectName)
+        ReportErrorCode(result);
     return result;
 }
 
