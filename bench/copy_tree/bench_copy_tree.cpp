@@ -1,6 +1,7 @@
 // Copies a tree of 2,000 files from 1 KB to 50 MB (about 400 MB, three levels) with CopyTree and with
 // cp -a, and sums a tree of 100,000 files with TreeSize and with du -sb; each the best of five,
 // taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny trees.
+#include "bench/support/BenchCompare.h"
 #include "platform/ProductPath.h"
 #include "quillon/checkout/TreeOperations.h"
 
@@ -9,44 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// The best of five runs of each, taking turns so that neither side always meets a cold cache;
-/// `prepare` runs untimed before every run.
-std::pair<double, double> BestOfFive(const std::function<void()>& prepare, const std::function<void()>& ours,
-                                     const std::function<void()>& baseline) {
-    double best[2] = {1e300, 1e300};
-    for (int i = 0; i < 5; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            prepare();
-            const auto start = Clock::now();
-            (side == 0 ? ours : baseline)();
-            best[side] = std::min(best[side], std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-    return {best[0], best[1]};
-}
-
-void Report(const char* what, double ours, const char* baseline, double theirs) {
-    std::printf("%-26s %9.2f ms   %-10s %9.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "command failed: %s\n", command.c_str());
-}
 
 void WriteFile(const std::string& path, size_t size, unsigned seed) {
     static std::vector<char> block = [] {
@@ -91,7 +62,7 @@ std::string Spread(const std::string& root, size_t index, size_t count) {
 } // namespace
 
 int main() {
-    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const bool smoke = bench::Smoke();
     const char* tmp = std::getenv("TMPDIR");
     std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-copy-tree-XXXXXX";
     if (!mkdtemp(root.data()))
@@ -106,9 +77,9 @@ int main() {
     const std::string source = platform::ToProductPath(root + "/src");
     uint64_t copied = 0;
     const auto [copyOurs, copyCp] =
-        BestOfFive([&] { Run("rm -rf " + root + "/ours " + root + "/cp && sync"); },
+        bench::BestOf(5, [&] { bench::RunShell("rm -rf " + root + "/ours " + root + "/cp && sync"); },
                    [&] { copied = CopyTree(nullptr, source, platform::ToProductPath(root + "/ours"), nullptr, true); },
-                   [&] { Run("cp -a " + root + "/src " + root + "/cp"); });
+                   [&] { bench::RunShell("cp -a " + root + "/src " + root + "/cp"); });
 
     const int sizeFiles = smoke ? 1000 : 100000;
     const int perDirectory = 1000;
@@ -120,15 +91,15 @@ int main() {
     }
     uint64_t summed = 0;
     const auto [sizeOurs, sizeDu] =
-        BestOfFive([] {}, [&] { summed = TreeSize(platform::ToProductPath(root + "/many"), "*.*", true); },
-                   [&] { Run("du -sb " + root + "/many >/dev/null"); });
+        bench::BestOf(5, [] {}, [&] { summed = TreeSize(platform::ToProductPath(root + "/many"), "*.*", true); },
+                   [&] { bench::RunShell("du -sb " + root + "/many >/dev/null"); });
 
     std::printf("copy tree: %zu files, %zu MiB (copied %llu bytes); tree size: %d files (%llu bytes)\n", sizes.size(),
                 totalBytes >> 20, static_cast<unsigned long long>(copied), sizeFiles,
                 static_cast<unsigned long long>(summed));
-    Report("CopyTree", copyOurs, "cp -a", copyCp);
-    Report("TreeSize", sizeOurs, "du -sb", sizeDu);
+    bench::Report("CopyTree", copyOurs, "cp -a", copyCp);
+    bench::Report("TreeSize", sizeOurs, "du -sb", sizeDu);
 
-    Run("rm -rf " + root);
+    bench::RunShell("rm -rf " + root);
     return 0;
 }

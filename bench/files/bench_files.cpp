@@ -1,6 +1,7 @@
 // Copies a large file with CopyFile and with cp, searches a large directory for "*.PRJ" with FileSearch
 // and with find -iname, and opens a file with its sharing marks and with a plain open(2), each the
 // best of three, taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny sizes.
+#include "bench/support/BenchCompare.h"
 #include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
 
@@ -9,44 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// The best of three runs of each, taking turns so that neither side always meets a cold cache.
-std::pair<double, double> BestOfThree(const std::function<void()>& ours, const std::function<void()>& baseline) {
-    double best[2] = {1e300, 1e300};
-    for (int i = 0; i < 3; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const auto start = Clock::now();
-            (side == 0 ? ours : baseline)();
-            best[side] = std::min(best[side], std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-    return {best[0], best[1]};
-}
-
-void Report(const char* what, double ours, const char* baseline, double theirs) {
-    std::printf("%-34s %9.2f ms   %-28s %9.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "baseline failed: %s\n", command.c_str());
-}
-
-} // namespace
-
 int main() {
-    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const bool smoke = bench::Smoke();
     const std::size_t fileBytes = smoke ? (1u << 20) : (256u << 20);
     const int entries = smoke ? 200 : 20000;
     const int opens = smoke ? 200 : 20000;
@@ -68,8 +38,8 @@ int main() {
         std::fclose(out);
     }
     const auto [copyOurs, copyCp] =
-        BestOfThree([&] { platform::CopyFile(product + "\\SOURCE.BIN", product + "\\copy-ours.bin", false); },
-                    [&] { Run("cp " + root + "/source.bin " + root + "/copy-cp.bin"); });
+        bench::BestOf(3, nullptr, [&] { platform::CopyFile(product + "\\SOURCE.BIN", product + "\\copy-ours.bin", false); },
+                    [&] { bench::RunShell("cp " + root + "/source.bin " + root + "/copy-cp.bin"); });
 
     // a directory with many entries, half of them projects
     const std::string projects = root + "/prj";
@@ -80,7 +50,7 @@ int main() {
         close(open((projects + name).c_str(), O_CREAT | O_WRONLY, 0644));
     }
     int found = 0;
-    const auto [searchOurs, searchFind] = BestOfThree(
+    const auto [searchOurs, searchFind] = bench::BestOf(3, nullptr, 
         [&] {
             found = 0;
             platform::FileInfo entry;
@@ -90,11 +60,11 @@ int main() {
                     ++found;
                 while (search->next(entry));
         },
-        [&] { Run("find " + projects + " -maxdepth 1 -iname '*.PRJ' -printf '%s %T@\\n' >/dev/null"); });
+        [&] { bench::RunShell("find " + projects + " -maxdepth 1 -iname '*.PRJ' -printf '%s %T@\\n' >/dev/null"); });
 
     const std::string target = product + "\\source.bin";
     const std::string nativeTarget = root + "/source.bin";
-    const auto [openOurs, openPlain] = BestOfThree(
+    const auto [openOurs, openPlain] = bench::BestOf(3, nullptr, 
         [&] {
             for (int i = 0; i < opens; ++i)
                 platform::File::open(target, platform::Access::Read, platform::ShareMode::ShareRead,
@@ -106,10 +76,10 @@ int main() {
         });
 
     std::printf("file %zu MiB, directory %d entries (%d found), %d opens\n", fileBytes >> 20, entries, found, opens);
-    Report("CopyFile", copyOurs, "cp", copyCp);
-    Report("FileSearch *.PRJ (stat each)", searchOurs, "find -iname (process)", searchFind);
-    Report("File::open with sharing marks", openOurs, "open(2) + close(2)", openPlain);
+    bench::Report("CopyFile", copyOurs, "cp", copyCp);
+    bench::Report("FileSearch *.PRJ (stat each)", searchOurs, "find -iname (process)", searchFind);
+    bench::Report("File::open with sharing marks", openOurs, "open(2) + close(2)", openPlain);
 
-    Run("rm -rf " + root);
+    bench::RunShell("rm -rf " + root);
     return 0;
 }

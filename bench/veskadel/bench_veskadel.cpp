@@ -1,6 +1,7 @@
 // Measures Directory_SizeEx over a tree of 100,000 files against "du -s -B1024", and transportFiles of a
 // 50 MB source directory into 100 user directories against a shell loop of "cp -a", each the best of
 // three taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny sizes.
+#include "bench/support/BenchCompare.h"
 #include "veskadel/veskadel.h"
 
 #include "platform/ProductPath.h"
@@ -9,44 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-/// The best of three runs of each side, taking turns; `prepare` runs untimed before every run.
-std::pair<double, double> BestOfThree(const std::function<void()>& prepare, const std::function<void()>& ours,
-                                      const std::function<void()>& baseline) {
-    double best[2] = {1e300, 1e300};
-    for (int i = 0; i < 3; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            prepare();
-            const auto start = Clock::now();
-            (side == 0 ? ours : baseline)();
-            best[side] = std::min(best[side], std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-    return {best[0], best[1]};
-}
-
-void Report(const char* what, double ours, const char* baseline, double theirs) {
-    std::printf("%-40s %10.2f ms   %-24s %10.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "baseline failed: %s\n", command.c_str());
-}
 
 void WriteBytes(const std::string& path, std::size_t size, unsigned seed) {
     std::vector<char> bytes(size);
@@ -64,10 +35,10 @@ void DirectorySizeBench(const std::string& root, int files) {
         WriteBytes(dir + "/f" + std::to_string(i), static_cast<std::size_t>(i % 5000), static_cast<unsigned>(i));
     }
     int ours = 0;
-    const auto [mine, du] = BestOfThree([] {}, [&] { ours = Directory_SizeEx(tree.c_str(), tree.c_str()); },
-                                        [&] { Run("du -s -B1024 '" + tree + "' > /dev/null"); });
+    const auto [mine, du] = bench::BestOf(3, [] {}, [&] { ours = Directory_SizeEx(tree.c_str(), tree.c_str()); },
+                                        [&] { bench::RunShell("du -s -B1024 '" + tree + "' > /dev/null"); });
     std::printf("Directory_SizeEx: %d KB over %d files\n", ours, files);
-    Report("Directory_SizeEx", mine, "du -s -B1024", du);
+    bench::Report("Directory_SizeEx", mine, "du -s -B1024", du);
 }
 
 void TransportBench(const std::string& root, std::size_t sourceBytes, int users) {
@@ -97,22 +68,22 @@ void TransportBench(const std::string& root, std::size_t sourceBytes, int users)
     const auto clear = [&] {
         std::filesystem::remove_all(unc + "/BENCH/data/usr");
         std::filesystem::create_directories(unc + "/BENCH/data/usr");
-        Run("sync");
+        bench::RunShell("sync");
     };
-    const auto [mine, cp] = BestOfThree(
+    const auto [mine, cp] = bench::BestOf(3, 
         clear,
         [&] { transportFiles(productSource.c_str(), "\\\\ADMIN\\data\\", nullptr, "Copying", "Failed:", "Retry?"); },
-        [&] { Run("for t in" + targets + "; do mkdir -p \"$t\" && cp -a '" + source + "'/. \"$t\"/; done"); });
+        [&] { bench::RunShell("for t in" + targets + "; do mkdir -p \"$t\" && cp -a '" + source + "'/. \"$t\"/; done"); });
     if (!quiet.boxes.empty())
         std::fprintf(stderr, "transportFiles reported failures: %s\n", quiet.boxes.front().text.c_str());
     std::printf("transportFiles: %zu bytes into %d user directories\n", sourceBytes, users);
-    Report("transportFiles", mine, "shell loop of cp -a", cp);
+    bench::Report("transportFiles", mine, "shell loop of cp -a", cp);
 }
 
 } // namespace
 
 int main() {
-    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const bool smoke = bench::Smoke();
     const char* tmp = std::getenv("TMPDIR");
     std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-veskadel-XXXXXX";
     if (!mkdtemp(root.data()))

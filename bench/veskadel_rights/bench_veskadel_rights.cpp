@@ -1,6 +1,7 @@
 // Grants the users' group full access over a directory tree with AddAccessRights and with
 // setfacl -R, and saves an application directory with Backup_Prepare and with cp, each the best of
 // three, taking turns in the same run, and prints the ratios. BENCH_SMOKE=1 uses tiny sizes.
+#include "bench/support/BenchCompare.h"
 #include "veskadel/veskadel.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -8,44 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <utility>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-std::pair<double, double> BestOfThree(const std::function<void()>& ours, const std::function<void()>& baseline) {
-    double best[2] = {1e300, 1e300};
-    for (int i = 0; i < 3; ++i) {
-        for (int side = 0; side < 2; ++side) {
-            const auto start = Clock::now();
-            (side == 0 ? ours : baseline)();
-            best[side] = std::min(best[side], std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        }
-    }
-    return {best[0], best[1]};
-}
-
-void Report(const char* what, double ours, const char* baseline, double theirs) {
-    std::printf("%-34s %9.2f ms   %-28s %9.2f ms   ratio %.2f\n", what, ours, baseline, theirs, ours / theirs);
-}
-
-void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "baseline failed: %s\n", command.c_str());
-}
-
-} // namespace
 
 int main() {
-    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const bool smoke = bench::Smoke();
     const int directories = smoke ? 5 : 100;
     const int filesPerDirectory = smoke ? 10 : 100;
     const int backupFiles = smoke ? 20 : 2000;
@@ -61,14 +31,14 @@ int main() {
         for (int f = 0; f < filesPerDirectory; ++f)
             testsupport::WriteFile(sub + "/f" + std::to_string(f), "x");
     }
-    const auto [grant, setfacl] = BestOfThree([&] { AddAccessRights(tree.c_str()); },
+    const auto [grant, setfacl] = bench::BestOf(3, nullptr, [&] { AddAccessRights(tree.c_str()); },
                                               [&] {
-                                                  Run("setfacl -R -m g:users:rwx " + tree +
+                                                  bench::RunShell("setfacl -R -m g:users:rwx " + tree +
                                                       " && setfacl -R -d -m "
                                                       "g:users:rwx " +
                                                       tree + " 2>/dev/null");
                                               });
-    Report(("AddAccessRights " + std::to_string(directories * filesPerDirectory) + " files").c_str(), grant,
+    bench::Report(("AddAccessRights " + std::to_string(directories * filesPerDirectory) + " files").c_str(), grant,
            "setfacl -R (access, default)", setfacl);
 
     const std::string app = dir / "app";
@@ -78,7 +48,7 @@ int main() {
         testsupport::WriteFile(app + "/file" + std::to_string(f) + ".dll", content);
     const std::string roots[2] = {dir / "ours", dir / "cp"};
     int copies = 0;
-    const auto [prepare, cp] = BestOfThree(
+    const auto [prepare, cp] = bench::BestOf(3, nullptr, 
         [&] {
             std::filesystem::create_directories(roots[0]);
             // The console copy prints a line per file; the benchmark's own lines stay on the terminal.
@@ -94,8 +64,8 @@ int main() {
         },
         [&] {
             const std::string target = roots[1] + "/backup-" + std::to_string(copies++);
-            Run("mkdir -p " + target + " && cp -p " + app + "/* " + target);
+            bench::RunShell("mkdir -p " + target + " && cp -p " + app + "/* " + target);
         });
-    Report(("Backup_Prepare " + std::to_string(backupFiles) + " files").c_str(), prepare, "cp -p", cp);
+    bench::Report(("Backup_Prepare " + std::to_string(backupFiles) + " files").c_str(), prepare, "cp -p", cp);
     return 0;
 }
