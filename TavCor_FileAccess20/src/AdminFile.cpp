@@ -197,23 +197,34 @@ bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PR
 
 bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
     const size_t lineLength = m_geometry.lineLength();
-    const size_t linesPerBlock = std::max<size_t>(1, (1 << 20) / lineLength);
-    std::vector<char> block(linesPerBlock * lineLength);
+    return forEachBlock(
+        [&](int position, std::string_view lines) {
+            for (size_t at = 0; at < lines.size(); at += lineLength, ++position)
+                if (!visit(position, lines.substr(at, lineLength - m_geometry.eolLength)))
+                    return false;
+            return true;
+        },
+        firstPosition);
+}
+
+bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
+    // Blocks small enough to stay in the processor's cache between the copy and the visit.
+    const size_t lineLength = m_geometry.lineLength();
+    const size_t linesPerBlock = std::max<size_t>(1, (128 << 10) / lineLength);
+    m_block.resize(linesPerBlock * lineLength);
     int position = std::max(firstPosition, 1);
     uint64_t offset = offsetOf(position);
     for (;;) {
-        int64_t got = m_file.readAt(block.data(), block.size(), offset);
+        int64_t got = m_file.readAt(m_block.data(), m_block.size(), offset);
         if (got < 0)
             return false;
         size_t lines = static_cast<size_t>(got) / lineLength;
-        for (size_t i = 0; i < lines; ++i, ++position) {
-            std::string_view line(block.data() + i * lineLength, lineLength - m_geometry.eolLength);
-            if (!visit(position, line))
-                return true;
-        }
-        if (static_cast<size_t>(got) < block.size())
+        if (lines > 0 && !visit(position, std::string_view(m_block.data(), lines * lineLength)))
             return true;
-        offset += got;
+        if (static_cast<size_t>(got) < m_block.size())
+            return true;
+        position += static_cast<int>(lines);
+        offset += static_cast<uint64_t>(got);
     }
 }
 

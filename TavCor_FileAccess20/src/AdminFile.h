@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
@@ -67,6 +68,9 @@ public:
     bool forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit);
     /// Streams the raw lines (without line end) from `firstPosition` on until the visitor returns false.
     bool forEachLine(const std::function<bool(int, std::string_view)>& visit, int firstPosition = 1);
+    /// Streams whole lines (with line ends) block by block from `firstPosition` on: the visitor gets
+    /// the position of the block's first line and its lines, and returns false to stop.
+    bool forEachBlock(const std::function<bool(int, std::string_view)>& visit, int firstPosition = 1);
 
 private:
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);
@@ -75,6 +79,7 @@ private:
     AdminGeometry m_geometry;
     std::set<int> m_held;
     uint64_t m_nullRecordHold = 0;
+    std::vector<char> m_block; ///< read buffer of the streaming readers
 };
 
 /// The bounded time a lock is waited for: $TARVELMOOR_LOCK_WAIT_MS, default 10 seconds.

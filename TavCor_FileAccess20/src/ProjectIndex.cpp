@@ -15,47 +15,40 @@ namespace {
 // Look-ups that walk the entries before the hash tables pay off.
 constexpr int kScansBeforeTables = 4;
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-uint64_t LoadWord(const char* bytes) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// The eight bytes of a word upper-cased as UpperCp1252 does each; ASCII words without a table.
-uint64_t UpperWord(uint64_t word) {
-    if (word & kHighBits) {
-        uint64_t upper = 0;
-        for (int shift = 0; shift < 64; shift += 8)
-            upper |= static_cast<uint64_t>(platform::UpperCp1252(static_cast<unsigned char>(word >> shift))) << shift;
-        return upper;
+// The hash of exactly kProjectNameLength bytes with case folded away: bytes past ASCII upper-cased as
+// UpperCp1252 does (upper-casing never moves a byte across 0x80), then bit 5 cleared in every byte.
+// That also joins a few non-letters ("@" and "`"), which only costs a look-up one more line check.
+// A sum of the words' products with distinct odd constants, mixed at the end.
+uint32_t HashOfField(const char* field) {
+    static constexpr uint64_t kFactors[] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                            0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
+                                            0x94D049BB133111EBull};
+    constexpr size_t kWords = sizeof kFactors / sizeof kFactors[0];
+    constexpr uint64_t kNoCaseBit = 0xDFDFDFDFDFDFDFDFull;
+    static_assert(kWords * sizeof(uint64_t) >= kProjectNameLength);
+    uint64_t words[kWords] = {};
+    std::memcpy(words, field, kProjectNameLength);
+    uint64_t any = 0;
+    for (uint64_t word : words)
+        any |= word;
+    if (any & kHighBits) {
+        auto* bytes = reinterpret_cast<unsigned char*>(words);
+        for (size_t i = 0; i < kProjectNameLength; ++i)
+            bytes[i] = platform::UpperCp1252(bytes[i]);
     }
-    uint64_t fromA = word + (0x80 - 'a') * kEveryByte;     // high bit set in bytes >= 'a'
-    uint64_t pastZ = word + (0x80 - 'z' - 1) * kEveryByte; // high bit set in bytes > 'z'
-    return word - (((fromA & ~pastZ) & kHighBits) >> 2);   // minus 0x20 in each lower-case letter
-}
-
-uint64_t Mix(uint64_t hash, uint64_t word) {
-    hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    return hash ^ (hash >> 32);
-}
-
-// The hash of exactly kProjectNameLength bytes.
-uint64_t HashOfField(const char* field) {
-    uint64_t hash = 0;
-    size_t at = 0;
-    for (; at + sizeof(uint64_t) <= kProjectNameLength; at += sizeof(uint64_t))
-        hash = Mix(hash, UpperWord(LoadWord(field + at)));
-    char tail[sizeof(uint64_t)] = {};
-    std::memcpy(tail, field + at, kProjectNameLength - at);
-    return Mix(hash, UpperWord(LoadWord(tail)));
+    uint64_t sum = 0;
+    for (size_t i = 0; i < kWords; ++i)
+        sum += (words[i] & kNoCaseBit) * kFactors[i];
+    sum ^= sum >> 31;
+    sum *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(sum >> 32);
 }
 
 // The number of a line that has the record shape, or nothing for a malformed line. The full parse
 // happens when the record is read.
-std::optional<uint32_t> NumberOfLine(std::string_view line) {
+std::optional<uint32_t> NumberOfLine(const char* line) {
     if (line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
         return std::nullopt;
     uint32_t number = 0;
@@ -76,7 +69,7 @@ std::string NameKey(std::string_view name) {
     return key;
 }
 
-uint64_t NameHash(std::string_view name) {
+uint32_t NameHash(std::string_view name) {
     if (name.size() >= kProjectNameLength)
         return HashOfField(name.data());
     char padded[kProjectNameLength];
@@ -103,46 +96,54 @@ void ProjectIndex::buildTables() {
     m_hashed = true;
 }
 
-bool ProjectIndex::extend(AdminFile& file) {
-    return extendUntil(file, nullptr);
-}
-
-bool ProjectIndex::extendUntil(AdminFile& file, const std::function<bool(const LineKeys&)>& stop) {
-    if (m_complete)
-        return true;
-    bool stopped = false;
-    bool ok = file.forEachLine(
-        [&](int position, std::string_view line) {
-            LineKeys keys;
-            if (line[0] == '#') {
-                keys.kind = LineKind::Free;
-            } else if (auto number = NumberOfLine(line)) {
-                keys = LineKeys{HashOfField(line.data()), *number, LineKind::Record};
-            } // else a damaged line: kept as it is, never reused
-            remember(position, keys);
-            stopped = stop && stop(keys);
-            return !stopped;
-        },
-        static_cast<int>(m_lines.size()) + 1);
-    m_complete = ok && !stopped;
-    return ok;
-}
-
 void ProjectIndex::remember(int position, const LineKeys& keys) {
     if (static_cast<size_t>(position) > m_lines.size())
         m_lines.push_back(keys);
     else
         m_lines[static_cast<size_t>(position) - 1] = keys;
-    if (keys.kind == LineKind::Free) {
-        m_freeSlots.insert(m_freeSlots.end(), position);
-    } else if (keys.kind == LineKind::Record) {
+    if (keys.kind == LineKind::Record) {
+        m_highestNumber = std::max<uint32_t>(m_highestNumber, keys.number);
         if (m_hashed) {
             m_byName.insert(keys.nameHash, position);
             if (keys.number != 0)
                 m_byNumber.insert(keys.number, position);
         }
-        m_highestNumber = std::max(m_highestNumber, keys.number);
+    } else if (keys.kind == LineKind::Free) {
+        m_freeSlots.insert(m_freeSlots.end(), position);
     }
+}
+
+bool ProjectIndex::extend(AdminFile& file) {
+    return extendUntil(file, [](const LineKeys&) { return false; });
+}
+
+template <typename Stop> bool ProjectIndex::extendUntil(AdminFile& file, Stop stop) {
+    if (m_complete)
+        return true;
+    const size_t lineLength = file.geometry().lineLength();
+    bool stopped = false;
+    bool ok = file.forEachBlock(
+        [&](int position, std::string_view lines) {
+            for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
+                const char* line = lines.data() + at;
+                LineKeys keys;
+                if (line[0] == '#') {
+                    keys.kind = LineKind::Free;
+                } else if (auto number = NumberOfLine(line)) {
+                    keys = LineKeys{HashOfField(line), *number, LineKind::Record};
+                } // else a damaged line: kept as it is, never reused
+                remember(position, keys);
+                if (stop(keys)) {
+                    stopped = true;
+                    m_lastHit = position; // the look-up that stopped here tries this line first
+                    return false;
+                }
+            }
+            return true;
+        },
+        static_cast<int>(m_lines.size()) + 1);
+    m_complete = ok && !stopped;
+    return ok;
 }
 
 void ProjectIndex::forget(int position) {
@@ -172,19 +173,27 @@ void ProjectIndex::recordWritten(int position, const std::optional<PRJ>& record)
 
 template <typename Wanted, typename OnDisk>
 int ProjectIndex::firstOf(const PositionTable& table, uint64_t key, Wanted wanted, OnDisk onDisk) {
-    if (!m_hashed && ++m_scans > kScansBeforeTables)
-        buildTables();
     if (m_hashed)
         return table.find(key, onDisk);
-    for (size_t i = 0; i < m_lines.size(); ++i)
-        if (wanted(m_lines[i]) && onDisk(static_cast<int>(i) + 1))
-            return static_cast<int>(i) + 1;
+    // A command looks the same project up several times: the last hit is tried before a walk.
+    if (m_lastHit > 0 && static_cast<size_t>(m_lastHit) <= m_lines.size() && wanted(m_lines[m_lastHit - 1]) &&
+        onDisk(m_lastHit))
+        return m_lastHit;
+    if (!m_lines.empty() && ++m_scans > kScansBeforeTables) {
+        buildTables();
+        return table.find(key, onDisk);
+    }
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (wanted(m_lines[i]) && onDisk(static_cast<int>(i) + 1)) {
+            m_lastHit = static_cast<int>(i) + 1;
+            return m_lastHit;
+        }
+    }
     return 0;
 }
 
-template <typename Matches>
-int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, const std::function<bool(const LineKeys&)>& wanted,
-                       Matches matches, PRJ* record) {
+template <typename Wanted, typename Matches>
+int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, Wanted wanted, Matches matches, PRJ* record) {
     auto onDisk = [&](int position) {
         std::optional<PRJ> found;
         if (!file.readSlot(position, found) || !found || !matches(*found))
@@ -200,6 +209,8 @@ int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, const std::fu
             return 0;
         if (!extendUntil(file, wanted))
             return -1;
+        if (m_complete)
+            return 0; // every line read now was tested on the way
     }
 }
 
@@ -212,7 +223,7 @@ bool ProjectIndex::numberUsed(uint32_t number) {
 
 int ProjectIndex::findName(AdminFile& file, std::string_view name, PRJ* record) {
     std::string key = NameKey(name);
-    uint64_t hash = NameHash(key);
+    uint32_t hash = NameHash(key);
     return find(
         file, true, hash, [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.nameHash == hash; },
         [&](const PRJ& found) { return NameKey(found.name) == key; }, record);

@@ -9,7 +9,6 @@
 #include "AdminFile.h"
 #include "PositionTable.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,7 +22,7 @@ namespace store {
 std::string NameKey(std::string_view name);
 
 /// The hash of a name's key (equal for names that are equal without regard to case).
-uint64_t NameHash(std::string_view name);
+uint32_t NameHash(std::string_view name);
 
 class ProjectIndex {
 public:
@@ -56,26 +55,26 @@ public:
 
 private:
     enum class LineKind : uint8_t { Record, Free, Damaged };
-    struct LineKeys {
-        uint64_t nameHash = 0;
-        uint32_t number = 0;
-        LineKind kind = LineKind::Damaged;
+    struct LineKeys { ///< eight bytes per line
+        uint32_t nameHash = 0;
+        uint32_t number : 24 = 0; ///< numbers end at 9999999
+        LineKind kind : 8 = LineKind::Damaged;
     };
     /// Indexes further lines up to the end or up to the first one for which `stop` holds.
-    bool extendUntil(AdminFile& file, const std::function<bool(const LineKeys&)>& stop);
+    template <typename Stop> bool extendUntil(AdminFile& file, Stop stop);
     void forget(int position);
     void remember(int position, const LineKeys& keys);
     /// The first position whose entry `wanted` takes and whose line `onDisk` accepts; 0 when none.
     template <typename Wanted, typename OnDisk>
     int firstOf(const PositionTable& table, uint64_t key, Wanted wanted, OnDisk onDisk);
-    template <typename Matches>
-    int find(AdminFile& file, bool byName, uint64_t key, const std::function<bool(const LineKeys&)>& wanted,
-             Matches matches, PRJ* record);
+    template <typename Wanted, typename Matches>
+    int find(AdminFile& file, bool byName, uint64_t key, Wanted wanted, Matches matches, PRJ* record);
     void buildTables();
 
     std::vector<LineKeys> m_lines; ///< by position - 1
     bool m_hashed = false;         ///< the tables below are built and kept
     int m_scans = 0;               ///< look-ups answered by walking m_lines
+    int m_lastHit = 0;             ///< the position a look-up found last
     PositionTable m_byName;        ///< NameHash -> positions
     PositionTable m_byNumber;      ///< number (not 0) -> positions
     std::set<int> m_freeSlots;
