@@ -57,19 +57,33 @@ TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22) {
 TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail) {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"-restore"},
-        {"-update"},
         {"path", "-checkout"},
-        {"-checkin", "\\\\ADMIN\\data\\prj\\x.prj"},
-        {"-usercfg", "64"},
-        {"-setalldirto", "nr"},
-        {"-update", "HOSTB"},
     };
     for (const auto& args : cases) {
         QuillonResult result = Run(args);
         EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
         EXPECT_NE(result.boxes.find("not available"), std::string::npos) << result.boxes;
     }
+}
+
+TEST_F(QuillonCommands, AdministrationCommandsRestoreCheckInAndRefuse) {
+    fs::create_directories(Prj("HOSTB", "Harbour.prj"));
+    QuillonResult restored = Run({"-restore"});
+    EXPECT_EQ(restored.exitCode, 0) << restored.boxes;
+    EXPECT_NE(restored.boxes.find("The project administration has been restored."), std::string::npos)
+        << restored.boxes;
+    EXPECT_EQ(Run({"Harbour", "-exist"}).exitCode, 0);
+
+    fs::create_directories(Prj("HOSTB", "Quay.prj"));
+    EXPECT_EQ(Run({"-checkin", "\\\\HOSTB\\data\\prj\\Quay.prj"}).exitCode, 0);
+    EXPECT_EQ(Run({"Quay", "-exist"}).exitCode, 0);
+    EXPECT_EQ(Run({"-update", "HOSTB"}).exitCode, 0);
+    EXPECT_EQ(Run({"-setalldirto", "nr"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(Prj("HOSTB", "Harbour.prj"))) << "renamed to its number";
+
+    QuillonResult refused = Run({"-usercfg", "1000"});
+    EXPECT_EQ(refused.exitCode, ExitStatusOf(-1));
+    EXPECT_NE(refused.boxes.find("Invalid max user count 1000."), std::string::npos) << refused.boxes;
 }
 
 TEST_F(QuillonCommands, UnblockReleasesAProjectOrReportsWhyNot) {
