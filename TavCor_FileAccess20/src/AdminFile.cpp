@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -208,24 +209,31 @@ bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& vi
 }
 
 bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
-    // Blocks small enough to stay in the processor's cache between the copy and the visit.
+    // Blocks small enough to stay in the processor's cache between the copy and the visit. The
+    // buffer is kept for the next pass; a pass started by a visitor gets its own.
     const size_t lineLength = m_geometry.lineLength();
     const size_t linesPerBlock = std::max<size_t>(1, (128 << 10) / lineLength);
-    m_block.resize(linesPerBlock * lineLength);
+    std::vector<char> block = std::exchange(m_block, {});
+    block.resize(linesPerBlock * lineLength);
     int position = std::max(firstPosition, 1);
     uint64_t offset = offsetOf(position);
+    bool ok = true;
     for (;;) {
-        int64_t got = m_file.readAt(m_block.data(), m_block.size(), offset);
-        if (got < 0)
-            return false;
+        int64_t got = m_file.readAt(block.data(), block.size(), offset);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
         size_t lines = static_cast<size_t>(got) / lineLength;
-        if (lines > 0 && !visit(position, std::string_view(m_block.data(), lines * lineLength)))
-            return true;
-        if (static_cast<size_t>(got) < m_block.size())
-            return true;
+        if (lines > 0 && !visit(position, std::string_view(block.data(), lines * lineLength)))
+            break;
+        if (static_cast<size_t>(got) < block.size())
+            break;
         position += static_cast<int>(lines);
         offset += static_cast<uint64_t>(got);
     }
+    m_block = std::move(block);
+    return ok;
 }
 
 } // namespace store
