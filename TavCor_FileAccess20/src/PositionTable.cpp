@@ -32,7 +32,7 @@ void PositionTable::rehash(size_t capacity) {
             insert(entry.key, entry.position);
 }
 
-void PositionTable::insert(uint64_t key, int position) {
+void PositionTable::insert(uint32_t key, int position) {
     if ((m_count + 1) * 2 > m_entries.size())
         rehash(m_entries.empty() ? kMinimumCapacity : m_entries.size() * 2);
     size_t i = home(key);
@@ -42,7 +42,7 @@ void PositionTable::insert(uint64_t key, int position) {
     ++m_count;
 }
 
-void PositionTable::erase(uint64_t key, int position) {
+void PositionTable::erase(uint32_t key, int position) {
     if (m_entries.empty())
         return;
     size_t hole = home(key);

@@ -1,4 +1,4 @@
-// Record positions by a 64-bit key, several positions per key: open addressing with linear probing
+// Record positions by a 32-bit key, several positions per key: open addressing with linear probing
 // in one flat array, so filling it for a large administration allocates once, not once per record.
 #pragma once
 
@@ -12,15 +12,15 @@ class PositionTable {
 public:
     /// Makes room for `count` entries without growing.
     void reserve(size_t count);
-    void insert(uint64_t key, int position);
+    void insert(uint32_t key, int position);
     /// Removes the entry (key, position); nothing when there is none.
-    void erase(uint64_t key, int position);
+    void erase(uint32_t key, int position);
     void clear();
-    bool contains(uint64_t key) const {
+    bool contains(uint32_t key) const {
         return find(key, [](int) { return true; }) != 0;
     }
     /// The first position under `key` that `accept` takes; 0 when none.
-    template <typename Accept> int find(uint64_t key, Accept accept) const {
+    template <typename Accept> int find(uint32_t key, Accept accept) const {
         if (m_entries.empty())
             return 0;
         for (size_t i = home(key); m_entries[i].position != 0; i = (i + 1) & m_mask)
@@ -30,11 +30,11 @@ public:
     }
 
 private:
-    struct Entry {
-        uint64_t key = 0;
+    struct Entry { ///< eight bytes
+        uint32_t key = 0;
         int position = 0; ///< 0: empty
     };
-    size_t home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    size_t home(uint32_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
     void rehash(size_t capacity);
 
     std::vector<Entry> m_entries;

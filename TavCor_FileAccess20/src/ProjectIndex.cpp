@@ -172,7 +172,7 @@ void ProjectIndex::recordWritten(int position, const std::optional<PRJ>& record)
 }
 
 template <typename Wanted, typename OnDisk>
-int ProjectIndex::firstOf(const PositionTable& table, uint64_t key, Wanted wanted, OnDisk onDisk) {
+int ProjectIndex::firstOf(const PositionTable& table, uint32_t key, Wanted wanted, OnDisk onDisk) {
     if (m_hashed)
         return table.find(key, onDisk);
     // A command looks the same project up several times: the last hit is tried before a walk.
@@ -193,7 +193,7 @@ int ProjectIndex::firstOf(const PositionTable& table, uint64_t key, Wanted wante
 }
 
 template <typename Wanted, typename Matches>
-int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, Wanted wanted, Matches matches, PRJ* record) {
+int ProjectIndex::find(AdminFile& file, bool byName, uint32_t key, Wanted wanted, Matches matches, PRJ* record) {
     auto onDisk = [&](int position) {
         std::optional<PRJ> found;
         if (!file.readSlot(position, found) || !found || !matches(*found))
@@ -215,10 +215,11 @@ int ProjectIndex::find(AdminFile& file, bool byName, uint64_t key, Wanted wanted
 }
 
 bool ProjectIndex::numberUsed(uint32_t number) {
-    return number != 0 && firstOf(
-                              m_byNumber, number,
-                              [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.number == number; },
-                              [](int) { return true; }) != 0;
+    return number != 0 &&
+           firstOf(
+               m_byNumber, number,
+               [&](const LineKeys& keys) { return keys.kind == LineKind::Record && keys.number == number; },
+               [](int) { return true; }) != 0;
 }
 
 int ProjectIndex::findName(AdminFile& file, std::string_view name, PRJ* record) {

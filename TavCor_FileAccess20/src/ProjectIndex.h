@@ -66,9 +66,9 @@ private:
     void remember(int position, const LineKeys& keys);
     /// The first position whose entry `wanted` takes and whose line `onDisk` accepts; 0 when none.
     template <typename Wanted, typename OnDisk>
-    int firstOf(const PositionTable& table, uint64_t key, Wanted wanted, OnDisk onDisk);
+    int firstOf(const PositionTable& table, uint32_t key, Wanted wanted, OnDisk onDisk);
     template <typename Wanted, typename Matches>
-    int find(AdminFile& file, bool byName, uint64_t key, Wanted wanted, Matches matches, PRJ* record);
+    int find(AdminFile& file, bool byName, uint32_t key, Wanted wanted, Matches matches, PRJ* record);
     void buildTables();
 
     std::vector<LineKeys> m_lines; ///< by position - 1

@@ -212,9 +212,8 @@ void DropView(int slot) {
 }
 
 int FindByName(int slot, std::string_view name, PRJ& record, int* position) {
-    return Find(slot, record, position, [&](AdminFile& file, ProjectIndex& index, PRJ& found) {
-        return index.findName(file, name, &found);
-    });
+    return Find(slot, record, position,
+                [&](AdminFile& file, ProjectIndex& index, PRJ& found) { return index.findName(file, name, &found); });
 }
 
 int FindByNumber(int slot, uint32_t number, PRJ& record, int* position) {

@@ -17,7 +17,7 @@
 namespace {
 
 // Every position under `key`, in ascending order.
-std::vector<int> PositionsOf(const store::PositionTable& table, uint64_t key) {
+std::vector<int> PositionsOf(const store::PositionTable& table, uint32_t key) {
     std::vector<int> positions;
     table.find(key, [&](int position) {
         positions.push_back(position);
@@ -28,12 +28,13 @@ std::vector<int> PositionsOf(const store::PositionTable& table, uint64_t key) {
 }
 
 TEST(PositionTable, AgreesWithAMultimapThroughInsertsAndRemovals) {
-    // Few keys and a growing table: long probe runs, wrap-around and shifting back on removal.
+    // Few keys, each under many positions, and a growing table: long probe runs, wrap-around and
+    // shifting back on removal.
     store::PositionTable table;
-    std::multimap<uint64_t, int> model;
+    std::multimap<uint32_t, int> model;
     std::mt19937_64 random(42);
     for (int step = 1; step < 20000; ++step) {
-        uint64_t key = random() % 97 * 0x100000000ull; // keys sharing their low bits
+        uint32_t key = static_cast<uint32_t>(random() % 97) * 0x10000u;
         if (random() % 3 != 0 || model.empty()) {
             table.insert(key, step);
             model.emplace(key, step);
@@ -43,13 +44,13 @@ TEST(PositionTable, AgreesWithAMultimapThroughInsertsAndRemovals) {
             model.erase(victim);
         }
         if (step % 997 == 0) {
-            for (uint64_t k = 0; k < 97; ++k) {
+            for (uint32_t k = 0; k < 97; ++k) {
                 std::vector<int> expected;
-                auto [first, last] = model.equal_range(k * 0x100000000ull);
+                auto [first, last] = model.equal_range(k * 0x10000u);
                 for (auto it = first; it != last; ++it)
                     expected.push_back(it->second);
                 std::sort(expected.begin(), expected.end());
-                ASSERT_EQ(PositionsOf(table, k * 0x100000000ull), expected) << "key " << k << " step " << step;
+                ASSERT_EQ(PositionsOf(table, k * 0x10000u), expected) << "key " << k << " step " << step;
             }
         }
     }
@@ -70,7 +71,7 @@ TEST(NameHash, IgnoresCaseInEveryByteOfTheName) {
     }
     EXPECT_EQ(store::NameHash("Bridge"), store::NameHash(PadProjectName("BRIDGE")));
     EXPECT_NE(store::NameHash("Project 0000001"), store::NameHash("Project 0000002"));
-    EXPECT_NE(store::NameHash("Bridge"), store::NameHash("Bridge "  "x"));
+    EXPECT_NE(store::NameHash("Bridge"), store::NameHash("Bridge x"));
 }
 
 PRJ Record(const std::string& name, uint32_t number) {
@@ -104,12 +105,12 @@ Answers Ask(store::ProjectIndex& index, store::AdminFile& file, const std::vecto
 }
 
 TEST_F(StoreTest, AnIndexKeptOnOwnWritesAnswersAsAFreshReadingDoes) {
-    std::vector<PRJ> probe = {Record("Alpha", 1), Record("beta", 2), Record("Gamma", 3), Record("ALPHA two", 4),
-                              Record("Delta", 5), Record("Epsilon", 6)};
+    std::vector<PRJ> probe = {Record("Alpha", 1),     Record("beta", 2),  Record("Gamma", 3),
+                              Record("ALPHA two", 4), Record("Delta", 5), Record("Epsilon", 6)};
     // (position, record or a free slot) written in this order
     std::vector<std::pair<int, std::optional<PRJ>>> writes = {
-        {1, probe[0]},    {2, probe[1]}, {3, probe[2]}, {2, std::nullopt}, {1, probe[3]},
-        {2, probe[4]},    {4, probe[5]}, {3, std::nullopt}, {1, std::nullopt}, {3, probe[1]}};
+        {1, probe[0]}, {2, probe[1]}, {3, probe[2]},     {2, std::nullopt}, {1, probe[3]},
+        {2, probe[4]}, {4, probe[5]}, {3, std::nullopt}, {1, std::nullopt}, {3, probe[1]}};
     for (bool askBetween : {false, true}) { // walking the entries, and the hash tables kept up
         SCOPED_TRACE(askBetween ? "hash tables" : "entries");
         std::ofstream(projectDat(), std::ios::trunc) << "04n0000000\n";
