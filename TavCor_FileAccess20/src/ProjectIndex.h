@@ -26,7 +26,7 @@ uint32_t NameHash(std::string_view name);
 
 class ProjectIndex {
 public:
-    /// An index with nothing read yet; `expectedSlots` sizes the tables once.
+    /// An index with nothing read yet, with room for `expectedSlots` line entries.
     explicit ProjectIndex(size_t expectedSlots = 0);
 
     /// Indexes the lines behind those indexed so far, up to the end of the file. False on a read error.
