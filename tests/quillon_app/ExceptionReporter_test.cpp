@@ -96,12 +96,13 @@ int FaultInChild(const testsupport::TempDir& dir, void (*fault)()) {
     });
 }
 
-void WriteThroughNull() {
+// The faults are real: the sanitizers must not catch them before the guard does.
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
     volatile uintptr_t address = 0;
     *reinterpret_cast<volatile int*>(address) = 1;
 }
 
-void DivideByZero() {
+__attribute__((noinline, no_sanitize("address", "undefined"))) void DivideByZero() {
     // Both operands volatile: the compiler must emit the division itself.
     volatile int dividend = 7;
     volatile int zero = 0;

@@ -42,7 +42,8 @@ protected:
         int result = 0;
         const std::vector<unsigned char> bytes = ReadAll(unit, series, 8, result);
         std::vector<double> reals(bytes.size() / 8);
-        std::memcpy(reals.data(), bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(reals.data(), bytes.data(), bytes.size());
         return reals;
     }
 };
