@@ -24,6 +24,10 @@ private:
     int m_previous;
 };
 
+/// The host must be registered and its project root reachable: 0, or the store's code (-6 for a root
+/// that cannot be built or reached) after a warning that names the host.
+int CheckHostReachable(const std::string& host);
+
 /// Creates (or empties) an output file named on the command line; nothing when it cannot be opened.
 std::optional<platform::File> OpenOutputFile(std::string_view path);
 /// Writes a whole text; false when the file took less.

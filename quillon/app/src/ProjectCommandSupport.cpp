@@ -2,6 +2,9 @@
 #include "quillon/app/ProjectCommandSupport.h"
 
 #include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
+#include "quillon/app/MessageOutput.h"
+#include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/ProjectRecord.h"
 
 std::string ShownName(std::string_view paddedName) {
@@ -12,6 +15,24 @@ InteractiveStoreMessages::InteractiveStoreMessages() : m_previous(Msg2usr_Switch
 
 InteractiveStoreMessages::~InteractiveStoreMessages() {
     Msg2usr_Switch(m_previous);
+}
+
+int CheckHostReachable(const std::string& host) {
+    std::string sharePath, root;
+    int result = get_data_path(host, sharePath);
+    if (result != 0) {
+        MessageOutput(kMessageWarning, "Can't find the host <%s> in the administration.\n", host.c_str());
+        return result;
+    }
+    if (lfBuildNetPath(host, sharePath, root) != 0) {
+        MessageOutput(kMessageWarning, "Can't build path for host <%s>\n", host.c_str());
+        return -6;
+    }
+    if (lzcheck_path(root) != 1) {
+        MessageOutput(kMessageWarning, "No access to host <%s>\n", host.c_str());
+        return -6;
+    }
+    return 0;
 }
 
 std::optional<platform::File> OpenOutputFile(std::string_view path) {

@@ -18,25 +18,6 @@
 
 namespace {
 
-// The target host's project root, reachable; 0 or the code after its message.
-int ReachableHostRoot(const std::string& host) {
-    std::string sharePath, root;
-    int result = get_data_path(host, sharePath);
-    if (result != 0) {
-        MessageOutput(kMessageWarning, "Can't find the host <%s> in the administration.\n", host.c_str());
-        return result;
-    }
-    if (lfBuildNetPath(host, sharePath, root) != 0) {
-        MessageOutput(kMessageWarning, "Can't build path for host <%s>\n", host.c_str());
-        return -6;
-    }
-    if (lzcheck_path(root) != 1) {
-        MessageOutput(kMessageWarning, "No access to host <%s>\n", host.c_str());
-        return -6;
-    }
-    return 0;
-}
-
 // Moves the tree and rewrites the locked record at `position`; the tree goes back when the record
 // cannot be written, so record and directory always agree.
 int MoveLockedProject(int handle, int position, const PRJ& record, const std::string& host) {
@@ -112,7 +93,7 @@ int ProjectMove(std::string_view name, std::string_view host) {
     if (result != 0)
         return result;
     std::string target(host);
-    result = ReachableHostRoot(target);
+    result = CheckHostReachable(target);
     if (result != 0)
         return result;
     int handle = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);

@@ -10,7 +10,6 @@
 #include "quillon/checkout/CheckoutFiles.h"
 #include "quillon/checkout/src/StatusUpdate.h"
 #include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/ProjectStore.h"
 
 #include <string>
@@ -27,26 +26,6 @@ void DeleteAdministrationFile(const std::string& path) {
         return;
     std::string reason = GetSystemErrorText();
     MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 3, path).c_str(), reason.c_str());
-}
-
-// The project's host must be known and reachable before its project is released.
-int CheckHost(const std::string& host) {
-    std::string sharePath;
-    int result = get_data_path(host, sharePath);
-    if (result != 0) {
-        MessageOutput(kMessageWarning, "Can't find the host <%s> in the administration.\n", host.c_str());
-        return result;
-    }
-    std::string root;
-    if (lfBuildNetPath(host, sharePath, root) != 0) {
-        MessageOutput(kMessageWarning, "Can't build path for host <%s>\n", host.c_str());
-        return -6;
-    }
-    if (lzcheck_path(root) != 1) {
-        MessageOutput(kMessageWarning, "No access to host <%s>\n", host.c_str());
-        return -6;
-    }
-    return 0;
 }
 
 } // namespace
@@ -97,7 +76,8 @@ int UnblockProject(std::string_view paddedName) {
     if (record.flag != ' ' && !(record.status() & (kFlagLocked | kFlagMovedOut)))
         return 0;
 
-    result = CheckHost(record.host);
+    // The project's host must be known and reachable before its project is released.
+    result = CheckHostReachable(record.host);
     if (result != 0)
         return result;
     std::string directory;
