@@ -67,9 +67,4 @@ private:
     UserInterface* m_previous;
 };
 
-/// The name of an answer ("Yes", "Closed", ...), for events and test messages.
-const char* AnswerName(Answer answer);
-/// The name of an icon ("Error", "None", ...).
-const char* IconName(Icon icon);
-
 } // namespace platform

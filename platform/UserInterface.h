@@ -77,6 +77,11 @@ public:
     }
 };
 
+/// The name of an answer ("Yes", "Closed", ...), for transcripts and messages.
+const char* AnswerName(Answer answer);
+/// The name of an icon ("Error", "None", ...).
+const char* IconName(Icon icon);
+
 /// The user interface in force: the terminal one unless another was installed.
 UserInterface& userInterface();
 /// Installs another implementation (Qt, or a scripted one in tests); null restores the terminal.

@@ -18,22 +18,6 @@ namespace {
 // Taken while the program starts, before start-up code can point descriptor 2 at "STDERR.OUT".
 const int g_originalStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
 
-const char* IconLabel(Icon icon) {
-    switch (icon) {
-    case Icon::Error:
-        return "Error";
-    case Icon::Warning:
-        return "Warning";
-    case Icon::Information:
-        return "Information";
-    case Icon::Question:
-        return "Question";
-    case Icon::None:
-        break;
-    }
-    return nullptr;
-}
-
 struct ButtonPrompt {
     const char* prompt;
     const char* letters;
@@ -60,8 +44,8 @@ ButtonPrompt PromptFor(Buttons buttons) {
 
 std::string BoxText(const MessageBoxRequest& request) {
     std::string header = "--- " + request.caption;
-    if (const char* label = IconLabel(request.icon))
-        header += std::string(request.caption.empty() ? "" : ": ") + label;
+    if (request.icon != Icon::None)
+        header += std::string(request.caption.empty() ? "" : ": ") + IconName(request.icon);
     std::string text = Cp1252ToTerminal(header + " ---\n" + request.text);
     if (text.empty() || text.back() != '\n')
         text += '\n';

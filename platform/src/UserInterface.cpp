@@ -18,6 +18,44 @@ UserInterface& TerminalDefault() {
 
 } // namespace
 
+const char* AnswerName(Answer answer) {
+    switch (answer) {
+    case Answer::Closed:
+        return "Closed";
+    case Answer::Ok:
+        return "Ok";
+    case Answer::Cancel:
+        return "Cancel";
+    case Answer::Abort:
+        return "Abort";
+    case Answer::Retry:
+        return "Retry";
+    case Answer::Ignore:
+        return "Ignore";
+    case Answer::Yes:
+        return "Yes";
+    case Answer::No:
+        return "No";
+    }
+    return "?";
+}
+
+const char* IconName(Icon icon) {
+    switch (icon) {
+    case Icon::None:
+        return "None";
+    case Icon::Error:
+        return "Error";
+    case Icon::Warning:
+        return "Warning";
+    case Icon::Information:
+        return "Information";
+    case Icon::Question:
+        return "Question";
+    }
+    return "?";
+}
+
 UserInterface& userInterface() {
     UserInterface* installed = g_installed.load();
     return installed ? *installed : TerminalDefault();
