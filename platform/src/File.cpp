@@ -19,6 +19,26 @@ namespace platform {
 
 namespace {
 
+// Repeats one read or write step until `size` bytes have moved or the step reports the end (0).
+// On a failure the last error is set; a write then gives the bytes it did move (a short count), a
+// read gives -1.
+template <class Step> int64_t TransferAll(uint64_t size, bool partialOnFailure, Step step) {
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            SetLastErrorFromErrno();
+            return partialOnFailure && done ? static_cast<int64_t>(done) : -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<uint64_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
 constexpr mode_t kNewFileMode = 0666; // the umask decides, as for any new file
 
 bool Truncates(Disposition disposition) {
@@ -154,69 +174,27 @@ std::optional<File> File::openNative(const std::string& native, Access access, S
 }
 
 int64_t File::read(void* buffer, uint64_t size) {
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(m_fd, static_cast<char*>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastErrorFromErrno();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, false, [&](uint64_t done) {
+        return ::read(m_fd, static_cast<char*>(buffer) + done, size - done);
+    });
 }
 
 int64_t File::readAt(void* buffer, uint64_t size, uint64_t offset) {
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            ::pread(m_fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastErrorFromErrno();
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, false, [&](uint64_t done) {
+        return ::pread(m_fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    });
 }
 
 int64_t File::write(const void* buffer, uint64_t size) {
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(m_fd, static_cast<const char*>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastErrorFromErrno();
-            return done ? static_cast<int64_t>(done) : -1;
-        }
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, true, [&](uint64_t done) {
+        return ::write(m_fd, static_cast<const char*>(buffer) + done, size - done);
+    });
 }
 
 int64_t File::writeAt(const void* buffer, uint64_t size, uint64_t offset) {
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n =
-            ::pwrite(m_fd, static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            SetLastErrorFromErrno();
-            return done ? static_cast<int64_t>(done) : -1;
-        }
-        done += static_cast<uint64_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return TransferAll(size, true, [&](uint64_t done) {
+        return ::pwrite(m_fd, static_cast<const char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool File::seek(uint64_t offset) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "quillon/extern/ProjectRecord.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ public:
 private:
     int m_previous;
 };
+
+/// The record of a project that this user may change: refuses a private project with "Can't <verb> a
+/// private project." and `privateResult`, reports an unknown one with its code, and gives the
+/// owner-permission result otherwise (0 when the record may be changed).
+int LookUpOwnedProject(std::string_view name, const char* verb, int privateResult, PRJ& record);
 
 /// The host must be registered and its project root reachable: 0, or the store's code (-6 for a root
 /// that cannot be built or reached) after a warning that names the host.

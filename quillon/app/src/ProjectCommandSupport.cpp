@@ -2,9 +2,11 @@
 #include "quillon/app/ProjectCommandSupport.h"
 
 #include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
+#include "quillon/app/ErrorCodeTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
 #include "quillon/extern/ProjectRecord.h"
 
 std::string ShownName(std::string_view paddedName) {
@@ -15,6 +17,19 @@ InteractiveStoreMessages::InteractiveStoreMessages() : m_previous(Msg2usr_Switch
 
 InteractiveStoreMessages::~InteractiveStoreMessages() {
     Msg2usr_Switch(m_previous);
+}
+
+int LookUpOwnedProject(std::string_view name, const char* verb, int privateResult, PRJ& record) {
+    if (ltbispC(name)) {
+        MessageOutput(kMessageWarning, "Can't %s a private project.\n", verb);
+        return privateResult;
+    }
+    int result = get_project_info(name, record);
+    if (result != 0) {
+        ReportErrorCode(result);
+        return result;
+    }
+    return check_PrjOwnerPermision(1, record);
 }
 
 int CheckHostReachable(const std::string& host) {

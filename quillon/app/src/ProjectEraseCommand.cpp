@@ -33,17 +33,8 @@ platform::Answer AskToErase(const std::string& name, const std::string& director
 } // namespace
 
 int ProjectErase(std::string_view name) {
-    if (ltbispC(name)) {
-        MessageOutput(kMessageWarning, "Can't %s a private project.\n", "erase");
-        return -1;
-    }
     PRJ record;
-    int result = get_project_info(name, record);
-    if (result != 0) {
-        ReportErrorCode(result);
-        return result;
-    }
-    result = check_PrjOwnerPermision(1, record);
+    int result = LookUpOwnedProject(name, "erase", -1, record);
     if (result != 0)
         return result;
     std::string directory;

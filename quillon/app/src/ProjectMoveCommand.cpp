@@ -79,17 +79,8 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
 } // namespace
 
 int ProjectMove(std::string_view name, std::string_view host) {
-    if (ltbispC(name)) {
-        MessageOutput(kMessageWarning, "Can't %s a private project.\n", "move");
-        return -5;
-    }
     PRJ record;
-    int result = get_project_info(name, record);
-    if (result != 0) {
-        ReportErrorCode(result);
-        return result;
-    }
-    result = check_PrjOwnerPermision(1, record);
+    int result = LookUpOwnedProject(name, "move", -5, record);
     if (result != 0)
         return result;
     std::string target(host);
