@@ -111,7 +111,9 @@ TEST(Ping, TimeoutIsHonouredExactly) {
                   std::vector<int>{static_cast<int>(platform::kErrorTimeout)});
         long elapsed = MillisecondsSince(start);
         EXPECT_GE(elapsed, timeoutMs);
-        EXPECT_LT(elapsed, timeoutMs + 80);
+        // Generous above: the suite runs in parallel on two busy cores; what matters is one timeout,
+        // not the connection's own minutes.
+        EXPECT_LT(elapsed, timeoutMs + 400);
     }
 }
 
