@@ -1,4 +1,5 @@
-// Boxes, questions, progress lines and the console of command mode, on the user's terminal.
+// Boxes, questions, progress lines and the console of command mode, on the caller's streams and the
+// user's terminal.
 #include "platform/TerminalUserInterface.h"
 
 #include "platform/FileSystem.h"
@@ -15,8 +16,29 @@ namespace platform {
 
 namespace {
 
-// Taken while the program starts, before start-up code can point descriptor 2 at "STDERR.OUT".
+// Taken while the program starts, before start-up code can point descriptors 1 and 2 at "STDERR.OUT".
+const int g_originalStandardOutput = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
 const int g_originalStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+
+// A standard descriptor the caller closed would be taken by the next open (the terminal, "STDERR.OUT")
+// and later lost to a redirection; /dev/null holds its place instead.
+bool HoldStandardDescriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0)
+            continue;
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+    return true;
+}
+const bool g_standardDescriptorsHeld = HoldStandardDescriptors();
+
+// xterm's title stack: the title in force is kept while a console shows its own, and put back after.
+constexpr const char* kPushTitle = "\x1b[22;0t";
+constexpr const char* kPopTitle = "\x1b[23;0t";
 
 struct ButtonPrompt {
     const char* prompt;
@@ -116,15 +138,24 @@ private:
     bool m_endless = false;
 };
 
+// The console writes to the terminal, or without one to the caller's standard error, so the progress
+// lines of a job without a terminal reach its log.
 class TerminalConsole : public ConsoleWindow {
 public:
-    explicit TerminalConsole(TerminalUserInterface& ui) : m_ui(ui) {}
+    TerminalConsole(TerminalUserInterface& ui, int channel, bool titled)
+        : m_ui(ui), m_channel(channel), m_titled(titled) {}
+    ~TerminalConsole() override {
+        if (m_titled)
+            m_ui.writeTo(m_channel, kPopTitle);
+    }
 
-    bool valid() const override { return m_ui.hasTerminal(); }
-    void write(std::string_view text) override { m_ui.writeTerminal(Cp1252ToTerminal(text)); }
+    bool valid() const override { return m_channel >= 0; }
+    void write(std::string_view text) override { m_ui.writeTo(m_channel, Cp1252ToTerminal(text)); }
 
 private:
     TerminalUserInterface& m_ui;
+    int m_channel;
+    bool m_titled;
 };
 
 // The notice is printed once when shown; there is nothing to take down afterwards.
@@ -136,9 +167,19 @@ int OriginalStandardError() {
     return g_originalStandardError;
 }
 
+int OriginalStandardOutput() {
+    return g_originalStandardOutput;
+}
+
 TerminalUserInterface::TerminalUserInterface() {
-    int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    m_channels = {tty, tty, OriginalStandardError()};
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const bool inputOpen = fcntl(STDIN_FILENO, F_GETFD) >= 0;
+    const bool typed = tty >= 0 && (!inputOpen || isatty(STDIN_FILENO));
+    m_channels.terminal = tty;
+    m_channels.input = typed ? tty : (inputOpen ? STDIN_FILENO : -1);
+    m_channels.inputIsTerminal = typed;
+    m_channels.standardOutput = OriginalStandardOutput();
+    m_channels.standardError = OriginalStandardError();
     m_ownsTerminal = tty >= 0;
 }
 
@@ -146,7 +187,7 @@ TerminalUserInterface::TerminalUserInterface(TerminalChannels channels) : m_chan
 
 TerminalUserInterface::~TerminalUserInterface() {
     if (m_ownsTerminal)
-        close(m_channels.output);
+        close(m_channels.terminal);
 }
 
 void TerminalUserInterface::writeAll(int fd, std::string_view bytes) {
@@ -160,9 +201,13 @@ void TerminalUserInterface::writeAll(int fd, std::string_view bytes) {
     }
 }
 
-void TerminalUserInterface::writeTerminal(std::string_view utf8) {
+void TerminalUserInterface::writeTerminal(std::string_view text) {
+    writeTo(m_channels.terminal, text);
+}
+
+void TerminalUserInterface::writeTo(int fd, std::string_view text) {
     std::lock_guard lock(m_outputMutex);
-    writeAll(m_channels.output, utf8);
+    writeAll(fd, text);
 }
 
 std::optional<std::string> TerminalUserInterface::readLine() {
@@ -183,10 +228,13 @@ std::optional<std::string> TerminalUserInterface::readLine() {
     }
 }
 
-std::optional<char> TerminalUserInterface::askLetter(std::string_view prompt, std::string_view letters) {
+std::optional<char> TerminalUserInterface::askLetter(int shownOn, std::string_view prompt,
+                                                     std::string_view letters) {
     for (;;) {
-        writeTerminal(prompt);
+        writeTo(shownOn, prompt);
         std::optional<std::string> line = readLine();
+        if (!m_channels.inputIsTerminal)
+            writeTo(shownOn, (line ? Cp1252ToTerminal(TerminalToCp1252(*line)) : std::string()) + "\n");
         if (!line)
             return std::nullopt;
         size_t start = line->find_first_not_of(" \t");
@@ -198,20 +246,28 @@ std::optional<char> TerminalUserInterface::askLetter(std::string_view prompt, st
     }
 }
 
+// A notice goes to standard output and every other box to standard error, each as the caller gave
+// it; a question is shown where it is answered. A stream that was closed gives way to the terminal.
+int TerminalUserInterface::boxChannel(const MessageBoxRequest& request) const {
+    if (request.buttons != Buttons::Ok && m_channels.inputIsTerminal)
+        return m_channels.terminal;
+    const bool notice = request.buttons == Buttons::Ok && request.icon == Icon::Information;
+    const int stream = notice ? m_channels.standardOutput : m_channels.standardError;
+    return stream >= 0 ? stream : m_channels.terminal;
+}
+
 Answer TerminalUserInterface::messageBox(const MessageBoxRequest& request) {
-    const std::string text = BoxText(request);
-    if (!hasTerminal()) {
-        std::lock_guard lock(m_outputMutex);
-        writeAll(m_channels.fallback, text);
-        return request.buttons == Buttons::Ok ? Answer::Ok : Answer::Closed;
-    }
-    writeTerminal(text);
-    const ButtonPrompt prompt = PromptFor(request.buttons);
+    const int channel = boxChannel(request);
+    writeTo(channel, BoxText(request));
     if (request.buttons == Buttons::Ok)
         return Answer::Ok;
-    std::optional<char> typed = askLetter(prompt.prompt, prompt.letters);
+    if (m_channels.input < 0)
+        return Answer::Closed;
+    const ButtonPrompt prompt = PromptFor(request.buttons);
+    std::optional<char> typed = askLetter(channel, prompt.prompt, prompt.letters);
     if (!typed) {
-        writeTerminal("\n");
+        if (m_channels.inputIsTerminal)
+            writeTo(channel, "\n");
         return Answer::Closed;
     }
     return prompt.answers[std::string_view(prompt.letters).find(*typed)];
@@ -226,21 +282,19 @@ std::unique_ptr<ProgressWindow> TerminalUserInterface::openProgress(void*, std::
 }
 
 std::unique_ptr<ConsoleWindow> TerminalUserInterface::openConsole(std::string_view title) {
-    if (hasTerminal() && TerminalTakesTitles())
-        writeTerminal("\x1b]0;" + Cp1252ToTerminal(title) + "\a");
-    return std::make_unique<TerminalConsole>(*this);
+    if (!hasTerminal())
+        return std::make_unique<TerminalConsole>(*this, m_channels.standardError, false);
+    const bool titled = TerminalTakesTitles();
+    if (titled)
+        writeTerminal(std::string(kPushTitle) + "\x1b]0;" + Cp1252ToTerminal(title) + "\a");
+    return std::make_unique<TerminalConsole>(*this, m_channels.terminal, titled);
 }
 
 std::unique_ptr<Notice> TerminalUserInterface::showNotice(std::string_view text) {
     std::string line = Cp1252ToTerminal(text);
     if (line.empty() || line.back() != '\n')
         line += '\n';
-    if (hasTerminal()) {
-        writeTerminal(line);
-    } else {
-        std::lock_guard lock(m_outputMutex);
-        writeAll(m_channels.fallback, line);
-    }
+    writeTo(hasTerminal() ? m_channels.terminal : m_channels.standardError, line);
     return std::make_unique<PrintedNotice>();
 }
 
@@ -264,7 +318,8 @@ std::optional<std::string> TerminalUserInterface::pickFolder(void*, std::string_
             writeTerminal("The folder does not exist.\n");
             continue;
         }
-        std::optional<char> create = askLetter("Create " + Cp1252ToTerminal(folder) + "? [Y]es/[N]o? ", "yn");
+        std::optional<char> create =
+            askLetter(m_channels.terminal, "Create " + Cp1252ToTerminal(folder) + "? [Y]es/[N]o? ", "yn");
         if (!create)
             return std::nullopt;
         if (*create == 'n')

@@ -11,9 +11,10 @@ namespace {
 
 std::atomic<UserInterface*> g_installed{nullptr};
 
+// Never destroyed: consoles held by other static objects still write through it while the process ends.
 UserInterface& TerminalDefault() {
-    static TerminalUserInterface terminal;
-    return terminal;
+    static TerminalUserInterface* terminal = new TerminalUserInterface;
+    return *terminal;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 
 #include "platform/ScriptedUserInterface.h"
+#include "tests/support/CompiledLocales.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <cerrno>
@@ -74,12 +75,15 @@ struct OemCase {
 };
 
 TEST(ConsoleStream, ConvertsToCodePage850OnlyForAConsoleWithThatCharset) {
+    std::optional<std::string> locales = testsupport::CompiledLocales();
+    if (!locales)
+        GTEST_SKIP() << "localedef cannot compile the test locales here";
+    testsupport::ScopedEnv localePath("LOCPATH", *locales);
     const OemCase cases[] = {
         {1, nullptr, nullptr, "de_DE.CP850", true},
-        {1, nullptr, nullptr, "de_DE.IBM850", true},
-        {1, nullptr, "de_DE.ibm-850@euro", "en_US.UTF-8", true},
-        {1, "de_DE.UTF-8", nullptr, "de_DE.CP850", false}, // LC_ALL wins
-        {1, nullptr, nullptr, "de_DE.UTF-8", false},
+        {1, nullptr, "de_DE.CP850", "de_DE", true},
+        {1, "de_DE", nullptr, "de_DE.CP850", false}, // LC_ALL wins
+        {1, nullptr, nullptr, "de_DE.ISO-8859-15", false},
         {1, nullptr, nullptr, "C", false},
         {1, nullptr, nullptr, nullptr, false},
         {0, nullptr, nullptr, "de_DE.CP850", false},

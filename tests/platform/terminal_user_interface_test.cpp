@@ -1,5 +1,6 @@
-// The terminal user interface through pipes standing in for the terminal: prompts and answers,
-// UTF-8 output, the progress line, the folder prompt, and life without a terminal.
+// The terminal user interface through pipes standing in for the terminal and the caller's streams:
+// prompts and answers, UTF-8 output, the progress line, the folder prompt, the title of a console,
+// boxes in redirected streams, and answers from a script.
 #include "platform/TerminalUserInterface.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -41,8 +42,13 @@ public:
             all.append(buffer, static_cast<size_t>(got));
         return all;
     }
-    platform::TerminalChannels channels() const { return {m_input[0], m_output[1], -1}; }
-    platform::TerminalChannels withoutTerminal() const { return {-1, -1, m_output[1]}; }
+    /// An interactive session: the terminal is also standard output and standard error.
+    platform::TerminalChannels channels() const { return {m_output[1], m_input[0], true, m_output[1], m_output[1]}; }
+    /// No terminal and no input (cron): everything is written to the streams.
+    platform::TerminalChannels withoutTerminal() const { return {-1, -1, false, m_output[1], m_output[1]}; }
+    /// Answers from a script on standard input; standard output is `out`, standard error this output.
+    platform::TerminalChannels scripted(int out) const { return {-1, m_input[0], false, out, m_output[1]}; }
+    int outputFd() const { return m_output[1]; }
 
 private:
     int m_input[2] = {-1, -1};
@@ -89,7 +95,8 @@ TEST(TerminalUserInterface, BoxShowsCaptionKindTextAndPromptInUtf8) {
                                   "[Y]es/[N]o? [Y]es/[N]o? ");
 }
 
-TEST(TerminalUserInterface, WithoutTerminalQuestionsAreClosedAndBoxesStillPrinted) {
+TEST(TerminalUserInterface, WithoutTerminalQuestionsAreClosedAndEverythingElseReachesTheStreams) {
+    testsupport::ScopedEnv env("TERM", "xterm");
     FakeTerminal terminal;
     platform::TerminalUserInterface ui(terminal.withoutTerminal());
     EXPECT_FALSE(ui.hasTerminal());
@@ -97,11 +104,67 @@ TEST(TerminalUserInterface, WithoutTerminalQuestionsAreClosedAndBoxesStillPrinte
     EXPECT_EQ(ui.messageBox(Box(Buttons::Ok, "Done")), Answer::Ok);
     ui.showNotice("Working");
     EXPECT_EQ(ui.pickFolder(nullptr, "Folder", "/tmp", true), std::nullopt);
-    EXPECT_FALSE(ui.openConsole("Console")->valid());
+    {
+        auto console = ui.openConsole("Console");
+        EXPECT_TRUE(console->valid());
+        console->write("project removed from administration\n");
+    }
     ui.openProgress(nullptr, "Copy")->setTotal(3);
     ui.beep(platform::Icon::Error);
     EXPECT_EQ(terminal.printed(), "--- Tarvelmoor Quillon: Question ---\nDelete?\n"
-                                  "--- Tarvelmoor Quillon: Question ---\nDone\nWorking\n");
+                                  "--- Tarvelmoor Quillon: Question ---\nDone\nWorking\n"
+                                  "project removed from administration\n");
+}
+
+TEST(TerminalUserInterface, NoticesGoToStandardOutputAndOtherBoxesToStandardError) {
+    FakeTerminal terminal;
+    FakeTerminal standardOutput;
+    FakeTerminal standardError;
+    platform::TerminalChannels channels = terminal.channels();
+    channels.standardOutput = standardOutput.outputFd();
+    channels.standardError = standardError.outputFd();
+    platform::TerminalUserInterface ui(channels);
+    EXPECT_EQ(ui.messageBox({"PrjName : p", "Tarvelmoor Quillon", Buttons::Ok, platform::Icon::Information}),
+              Answer::Ok);
+    EXPECT_EQ(ui.messageBox({"No access to project <p>", "Tarvelmoor Quillon", Buttons::Ok, platform::Icon::Warning}),
+              Answer::Ok);
+    terminal.type("n\n");
+    EXPECT_EQ(ui.messageBox(Box(Buttons::YesNo, "Remove?")), Answer::No);
+    EXPECT_EQ(standardOutput.printed(), "--- Tarvelmoor Quillon: Information ---\nPrjName : p\n");
+    EXPECT_EQ(standardError.printed(), "--- Tarvelmoor Quillon: Warning ---\nNo access to project <p>\n");
+    EXPECT_EQ(terminal.printed(), "--- Tarvelmoor Quillon: Question ---\nRemove?\n[Y]es/[N]o? ");
+}
+
+TEST(TerminalUserInterface, AScriptAnswersOnStandardInputAndTheLogShowsTheAnswer) {
+    struct Case {
+        std::string typed;
+        Answer expected;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"y\n", Answer::Yes, "[Y]es/[N]o? y\n"},
+        {"x\nno\n", Answer::No, "[Y]es/[N]o? x\n[Y]es/[N]o? no\n"},
+        {"", Answer::Closed, "[Y]es/[N]o? \n"},
+    };
+    for (const Case& c : cases) {
+        FakeTerminal script;
+        FakeTerminal standardOutput;
+        platform::TerminalUserInterface ui(script.scripted(standardOutput.outputFd()));
+        script.type(c.typed);
+        EXPECT_EQ(ui.messageBox(Box(Buttons::YesNo, "Remove?")), c.expected) << c.typed;
+        EXPECT_EQ(script.printed(), "--- Tarvelmoor Quillon: Question ---\nRemove?\n" + c.logged) << c.typed;
+        EXPECT_EQ(standardOutput.printed(), "");
+    }
+}
+
+TEST(TerminalUserInterface, AConsoleShowsItsTitleAndPutsTheOldOneBack) {
+    testsupport::ScopedEnv env("TERM", "xterm");
+    FakeTerminal terminal;
+    platform::TerminalUserInterface ui(terminal.channels());
+    ui.openConsole("prjAdmUpdate")->write("line\n");
+    EXPECT_EQ(terminal.printed(), "\x1b[22;0t\x1b]0;prjAdmUpdate\a"
+                                  "line\n"
+                                  "\x1b[23;0t");
 }
 
 TEST(TerminalUserInterface, ProgressIsOneRefreshingLine) {

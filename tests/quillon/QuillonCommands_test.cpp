@@ -72,7 +72,16 @@ TEST_F(QuillonCommands, AdministrationCommandsRestoreCheckInAndRefuse) {
     EXPECT_EQ(restored.exitCode, 0) << restored.boxes;
     EXPECT_NE(restored.boxes.find("The project administration has been restored."), std::string::npos)
         << restored.boxes;
+    // Without a terminal the console is the caller's standard error, as a cron job's log.
+    EXPECT_EQ(restored.boxes.find("lfConsoleCreate"), std::string::npos) << restored.boxes;
+    EXPECT_NE(restored.boxes.find("... finished\n"), std::string::npos) << restored.boxes;
     EXPECT_EQ(Run({"Harbour", "-exist"}).exitCode, 0);
+
+    fs::remove_all(Prj("HOSTB", "Harbour.prj"));
+    QuillonResult gone = Run({"-restore"});
+    EXPECT_NE(gone.boxes.find("project removed from administration"), std::string::npos) << gone.boxes;
+    fs::create_directories(Prj("HOSTB", "Harbour.prj"));
+    ASSERT_EQ(Run({"-restore"}).exitCode, 0);
 
     fs::create_directories(Prj("HOSTB", "Quay.prj"));
     EXPECT_EQ(Run({"-checkin", "\\\\HOSTB\\data\\prj\\Quay.prj"}).exitCode, 0);
@@ -193,9 +202,31 @@ TEST_F(QuillonCommands, EraseWithoutATerminalIsAborted) {
     EXPECT_NE(result.boxes.find("Remove project <Bridge>\nDirectory <\\\\ADMIN\\data\\prj\\n0000001.prj> ?"),
               std::string::npos)
         << result.boxes;
-    EXPECT_NE(result.stderrOut.find("aborted\n"), std::string::npos) << result.stderrOut;
+    EXPECT_NE(result.boxes.find("aborted\n"), std::string::npos) << result.boxes;
     EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, 0);
     EXPECT_TRUE(fs::is_directory(Prj("ADMIN", "n0000001.prj")));
+}
+
+TEST_F(QuillonCommands, AScriptGetsTheTextInItsFileAndAnswersFromStandardInput) {
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    testsupport::TempDir outside;
+    QuillonResult info = quillontest::RunQuillon({"Bridge", "-info"}, work.path(), {"/dev/null", outside / "f"});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_NE(testsupport::ReadFile(outside / "f").value_or("").find("PrjName\t : Bridge"), std::string::npos);
+    QuillonResult unknown = quillontest::RunQuillon({"Nowhere", "-info"}, work.path(), {"/dev/null", outside / "f"});
+    EXPECT_EQ(testsupport::ReadFile(outside / "f"), "");
+    EXPECT_NE(unknown.boxes.find("No access to project <Nowhere"), std::string::npos) << unknown.boxes;
+
+    testsupport::WriteFile(outside / "no", "n\n");
+    QuillonResult kept = quillontest::RunQuillon({"Bridge", "-erase"}, work.path(), {outside / "no", ""});
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_NE(kept.boxes.find("[Y]es/[N]o? n\n"), std::string::npos) << kept.boxes;
+    EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, 0);
+
+    testsupport::WriteFile(outside / "yes", "y\n");
+    EXPECT_EQ(quillontest::RunQuillon({"Bridge", "-erase"}, work.path(), {outside / "yes", ""}).exitCode, 0);
+    EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, ExitStatusOf(-3));
+    EXPECT_FALSE(fs::exists(Prj("ADMIN", "n0000001.prj")));
 }
 
 TEST_F(QuillonCommands, MoveCarriesTheTreeAndRefusesSameHostAndOccupiedTargets) {

@@ -9,7 +9,8 @@
 
 namespace quillontest {
 
-QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory) {
+QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory,
+                         const QuillonStreams& streams) {
     QuillonResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -23,9 +24,13 @@ QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string
     pid_t child = fork();
     if (child == 0) {
         setsid(); // no controlling terminal: questions end without an answer
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, STDIN_FILENO);
-        dup2(null, STDOUT_FILENO);
+        int input = open(streams.inputFile.c_str(), O_RDONLY);
+        int output = streams.outputFile.empty() ? pipeFds[1]
+                                                : open(streams.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (input < 0 || output < 0)
+            _exit(127);
+        dup2(input, STDIN_FILENO);
+        dup2(output, STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         if (chdir(workDirectory.c_str()) != 0)

@@ -1,5 +1,6 @@
 // Runs the real quillon program for a test: no terminal, a given working directory, the boxes it
-// shows (which go to its original standard error) and its STDERR.OUT collected.
+// shows (which go to its original standard output and error, here one pipe) and its STDERR.OUT
+// collected.
 #pragma once
 
 #include <string>
@@ -13,9 +14,16 @@ struct QuillonResult {
     std::string stderrOut; ///< the content of STDERR.OUT afterwards
 };
 
+/// Where a run's standard input comes from and its standard output goes, as a script redirects them.
+struct QuillonStreams {
+    std::string inputFile = "/dev/null"; ///< standard input
+    std::string outputFile;              ///< standard output; empty: the pipe of `boxes`
+};
+
 /// Runs `quillon args...` in `workDirectory` (native), in a new session without a terminal, with the
 /// environment of the test process.
-QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory);
+QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory,
+                         const QuillonStreams& streams = {});
 
 /// The exit status that a result code leaves (its low eight bits).
 inline int ExitStatusOf(int code) {

@@ -75,6 +75,8 @@ int RunCommand(const CommandEntry& entry, const std::vector<std::string>& words)
         result = entry.run(call);
     }
     lzende();
+    // Closes the console of the store's progress lines, which puts the terminal's title back.
+    lfperrC_SetMode(0);
     return result;
 }
 
