@@ -54,6 +54,8 @@ enum class Disposition {
     CreateAlways,     ///< creates or truncates
     OpenAlways,       ///< opens or creates
     TruncateExisting, ///< fails when missing
+    CreateFresh,      ///< removes what stands at the name (a link as the link), then creates with O_EXCL:
+                      ///< never writes through a link planted in a shared or working directory
 };
 
 /// An open file; move-only, closes (and so drops its locks) when destroyed.
@@ -72,6 +74,12 @@ public:
     /// The same for a native UTF-8 path that is taken exactly as given.
     static std::optional<File> openNative(const std::string& nativePath, Access access, ShareMode share,
                                           Disposition disposition);
+    /// The same, refusing with 50 a symbolic link in the last component and anything but a regular file.
+    static std::optional<File> openNativeNoFollow(const std::string& nativePath, Access access, ShareMode share,
+                                                  Disposition disposition);
+    /// Opens `name` in the open directory `directoryFd` as openNativeNoFollow does.
+    static std::optional<File> openAt(int directoryFd, const std::string& name, Access access, ShareMode share,
+                                      Disposition disposition);
 
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
@@ -98,6 +106,8 @@ public:
 
 private:
     explicit File(int fd) : m_fd(fd) {}
+    static std::optional<File> openIn(int directoryFd, const std::string& name, const std::string& shownPath,
+                                      Access access, ShareMode share, Disposition disposition, bool regularOnly);
     int m_fd = -1;
 };
 

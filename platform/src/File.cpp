@@ -45,15 +45,28 @@ bool Truncates(Disposition disposition) {
     return disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
 }
 
-/// Opens the descriptor. Writers open it readable too where they may, so that their sharing marks
-/// (read locks) can be set. `existed` tells whether the file was there before.
-int OpenDescriptor(const std::string& native, Access access, Disposition disposition, bool& existed) {
+bool IsHeldAt(int directoryFd, const std::string& name) {
+    const int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = sharing::ForbidsWriting(fd);
+    ::close(fd);
+    return held;
+}
+
+/// Opens the descriptor of `name` in `directoryFd` (AT_FDCWD for a plain path). Writers open it
+/// readable too where they may, so that their sharing marks (read locks) can be set. `existed` tells
+/// whether the file was there before. An open never blocks on a FIFO; `noFollow` refuses a symbolic
+/// link in the last component. CreateFresh removes what stands there (a link as the link) and creates
+/// anew with O_EXCL, so nothing is ever written through a link planted at the name.
+int OpenDescriptor(int directoryFd, const std::string& name, Access access, Disposition disposition, bool noFollow,
+                   bool& existed) {
     const bool writable = access != Access::Read || Truncates(disposition);
-    const int base = O_CLOEXEC | (writable ? O_RDWR : O_RDONLY);
+    const int base = O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0) | (writable ? O_RDWR : O_RDONLY);
     auto openWith = [&](int flags) {
-        int fd = ::open(native.c_str(), flags, kNewFileMode);
+        int fd = ::openat(directoryFd, name.c_str(), flags, kNewFileMode);
         if (fd < 0 && errno == EACCES && access == Access::Write)
-            fd = ::open(native.c_str(), (flags & ~O_RDWR) | O_WRONLY, kNewFileMode);
+            fd = ::openat(directoryFd, name.c_str(), (flags & ~O_RDWR) | O_WRONLY, kNewFileMode);
         return fd;
     };
     existed = true;
@@ -64,6 +77,23 @@ int OpenDescriptor(const std::string& native, Access access, Disposition disposi
     case Disposition::CreateNew:
         existed = false;
         return openWith(base | O_CREAT | O_EXCL);
+    case Disposition::CreateFresh: {
+        existed = false;
+        struct stat st;
+        if (fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+                return -1;
+            }
+            if (S_ISREG(st.st_mode) && IsHeldAt(directoryFd, name)) {
+                errno = ETXTBSY; // another holder keeps it: as on Windows, it cannot be replaced
+                return -1;
+            }
+            if (unlinkat(directoryFd, name.c_str(), 0) != 0 && errno != ENOENT)
+                return -1;
+        }
+        return openWith(base | O_NOFOLLOW | O_CREAT | O_EXCL);
+    }
     case Disposition::CreateAlways:
     case Disposition::OpenAlways: {
         int fd = openWith(base | O_CREAT | O_EXCL);
@@ -141,13 +171,34 @@ std::optional<File> File::open(std::string_view productPath, Access access, Shar
 
 std::optional<File> File::openNative(const std::string& native, Access access, ShareMode share,
                                      Disposition disposition) {
+    return openIn(AT_FDCWD, native, native, access, share, disposition, false);
+}
+
+std::optional<File> File::openNativeNoFollow(const std::string& native, Access access, ShareMode share,
+                                             Disposition disposition) {
+    return openIn(AT_FDCWD, native, native, access, share, disposition, true);
+}
+
+std::optional<File> File::openAt(int directoryFd, const std::string& name, Access access, ShareMode share,
+                                 Disposition disposition) {
+    return openIn(directoryFd, name, name, access, share, disposition, true);
+}
+
+std::optional<File> File::openIn(int directoryFd, const std::string& name, const std::string& shownPath, Access access,
+                                 ShareMode share, Disposition disposition, bool regularOnly) {
     bool existed = false;
-    const int fd = OpenDescriptor(native, access, disposition, existed);
+    const int fd = OpenDescriptor(directoryFd, name, access, disposition, regularOnly, existed);
     if (fd < 0) {
         if (errno == EEXIST)
             SetLastError(kErrorFileExists);
+        else if (errno == ETXTBSY)
+            SetLastError(kErrorSharingViolation);
+        else if (errno == ELOOP || errno == ENXIO)
+            SetLastError(kErrorNotSupported); // a link or a FIFO without a reader: not a file to open
+        else if (directoryFd == AT_FDCWD)
+            SetLastErrorForPath(errno, shownPath);
         else
-            SetLastErrorForPath(errno, native);
+            SetLastErrorFromErrno();
         return std::nullopt;
     }
     File file(fd);
@@ -160,6 +211,12 @@ std::optional<File> File::openNative(const std::string& native, Access access, S
         SetLastError(kErrorAccessDenied);
         return std::nullopt;
     }
+    if (regularOnly && !S_ISREG(st.st_mode)) {
+        SetLastError(kErrorNotSupported);
+        return std::nullopt;
+    }
+    // Opened without blocking so that a FIFO cannot hang the open; reads and writes block as usual.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!sharing::Claim(fd, access, share))
         return std::nullopt;
     // Truncation waits for the sharing check: a refused open must not empty another holder's file.

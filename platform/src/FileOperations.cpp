@@ -4,6 +4,7 @@
 
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/src/FileCopy.h"
 #include "platform/src/FileErrors.h"
 #include "platform/src/FileFacts.h"
 #include "platform/src/FileSharing.h"
@@ -190,25 +191,35 @@ namespace {
 
 bool CopyNative(const std::string& from, const std::string& to, bool failIfExists) {
     // Both ends go through File::open, so that a held source or target is refused with 32 and a
-    // copy onto the source itself cannot empty it.
-    auto source = File::openNative(from, Access::Read, ShareMode::ShareAll, Disposition::OpenExisting);
-    if (!source)
-        return false;
-    auto target = File::openNative(to, Access::Write, ShareMode::ShareNone,
-                                   failIfExists ? Disposition::CreateNew : Disposition::CreateAlways);
+    // copy onto the source itself cannot empty it. A FIFO or device is no file to copy.
+    auto source = File::openNativeNoFollow(from, Access::Read, ShareMode::ShareAll, Disposition::OpenExisting);
+    if (!source && GetLastError() == kErrorNotSupported) {
+        struct stat st; // a link to a file copies the file, as on Windows; nothing else is opened
+        if (stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            source = File::openNative(from, Access::Read, ShareMode::ShareAll, Disposition::OpenExisting);
+    }
+    return source && CopyOpenFile(*source, to, failIfExists);
+}
+
+} // namespace
+
+bool CopyOpenFile(File& source, const std::string& to, bool failIfExists) {
+    // The target's last component is never followed: a link planted there is not written through.
+    auto target = File::openNativeNoFollow(to, Access::Write, ShareMode::ShareNone,
+                                           failIfExists ? Disposition::CreateNew : Disposition::CreateAlways);
     if (!target)
         return false;
     struct stat st;
-    if (fstat(source->fd(), &st) != 0 || !CopyContent(source->fd(), target->fd())) {
+    if (fstat(source.fd(), &st) != 0 || !CopyContent(source.fd(), target->fd())) {
         const int error = errno;
         target->close();
         unlink(to.c_str()); // no half copy is left looking like a whole one
         SetLastErrorFromErrno(error);
         return false;
     }
-    CopyDosAttributes(source->fd(), target->fd());
+    CopyDosAttributes(source.fd(), target->fd());
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (futimens(target->fd(), times) != 0 || fchmod(target->fd(), st.st_mode & 07777) != 0) {
+    if (futimens(target->fd(), times) != 0 || fchmod(target->fd(), KeptMode(st, target->fd())) != 0) {
         SetLastErrorFromErrno();
         return false;
     }
@@ -216,7 +227,17 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
     return true;
 }
 
-} // namespace
+mode_t KeptMode(const struct stat& source, int targetFd) {
+    mode_t mode = source.st_mode & 07777;
+    struct stat target;
+    // Set-user-ID and set-group-ID travel only with their owner: a copy made by root must not turn a
+    // user's program into root's.
+    if (fstat(targetFd, &target) != 0 || target.st_uid != source.st_uid)
+        mode &= ~S_ISUID;
+    if (fstat(targetFd, &target) != 0 || target.st_gid != source.st_gid)
+        mode &= ~S_ISGID;
+    return mode;
+}
 
 bool CreateDirectory(std::string_view productPath) {
     const std::string native = ToNativePath(productPath);
