@@ -7,7 +7,7 @@ packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libacl1-dev acl libsqlite3-dev sqlite3
-    qt6-base-dev xvfb xauth
+    qt6-base-dev xvfb xauth fonts-dejavu-core
     hyperfine samba-common-bin iproute2 procps
     chromium
 )

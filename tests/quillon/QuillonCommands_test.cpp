@@ -54,15 +54,15 @@ TEST_F(QuillonCommands, WrongFormsShowTheUsageTextAndExit22) {
     }
 }
 
-TEST_F(QuillonCommands, CommandsOfLaterVersionsSaySoAndFail) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"path", "-checkout"},
-    };
-    for (const auto& args : cases) {
+TEST_F(QuillonCommands, WindowWithoutDisplaySaysSoAndFails) {
+    testsupport::ScopedEnv noDisplay;
+    noDisplay.set("DISPLAY", std::nullopt);
+    noDisplay.set("WAYLAND_DISPLAY", std::nullopt);
+    noDisplay.set("QT_QPA_PLATFORM", std::nullopt);
+    for (const auto& args : std::vector<std::vector<std::string>>{{}, {"path", "-checkout"}}) {
         QuillonResult result = Run(args);
-        EXPECT_EQ(result.exitCode, 2) << (args.empty() ? "(none)" : args[0]);
-        EXPECT_NE(result.boxes.find("not available"), std::string::npos) << result.boxes;
+        EXPECT_EQ(result.exitCode, 1) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_NE(result.boxes.find("display"), std::string::npos) << result.boxes;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "quillon/app/ProjectInfoCommand.h"
 #include "quillon/app/ProjectLookupCommands.h"
 #include "quillon/app/ProjectMoveCommand.h"
+#include "quillon/app/WindowFace.h"
 #include "quillon/checkout/ProjectLock.h"
 #include "quillon/extern/ProjectStore.h"
 #include "quillon/extern/Users.h"
@@ -78,16 +79,17 @@ int RunSetAllDirTo(const CommandCall& call) {
     return AdminSetAllDirectoriesCommand(call.words[2]);
 }
 
-// The workstation window and the commands of the check-out come with later versions; until then they
-// say so and fail.
-int RunNotAvailable(const CommandCall& call) {
-    if (!call.entry.switchText)
-        MessageOutput(kMessageWarning, "The workstation window is not available in this version of Quillon.\n"
+// The workstation window, when the program brought one; a build without it says so and fails.
+int RunWindow(const CommandCall& call) {
+    WindowFace face = GetWindowFace();
+    if (!face) {
+        MessageOutput(kMessageWarning, "The workstation window is not available in this build of Quillon.\n"
                                        "Run one command instead; the usage text lists them.\n");
-    else
-        MessageOutput(kMessageWarning, "The command %s is not available in this version of Quillon.\n",
-                      call.entry.switchText);
-    return kResultNotAvailable;
+        return kResultNotAvailable;
+    }
+    if (call.entry.switchText)
+        SetCheckoutTarget(call.words[1]);
+    return face();
 }
 
 bool NamingWord(const std::vector<std::string>& words) {
@@ -95,7 +97,7 @@ bool NamingWord(const std::vector<std::string>& words) {
 }
 
 constexpr CommandEntry kCommands[] = {
-    {1, 0, nullptr, false, true, nullptr, RunNotAvailable},
+    {1, 0, nullptr, false, true, nullptr, RunWindow},
     {2, 1, "-update", false, false, nullptr, RunRestore},
     {2, 1, "-restore", false, false, nullptr, RunRestore},
     {3, 2, "-getpath", true, false, nullptr, RunGetPath},
@@ -109,7 +111,7 @@ constexpr CommandEntry kCommands[] = {
     {3, 2, "-erase", true, false, nullptr, RunErase},
     {3, 2, "-erase_y", true, true, nullptr, RunErase},
     {3, 2, "-unblock", true, false, nullptr, RunUnblock},
-    {3, 2, "-checkout", false, true, nullptr, RunNotAvailable},
+    {3, 2, "-checkout", false, true, nullptr, RunWindow},
     {3, 1, "-update", false, false, nullptr, RunUpdateHost},
     {3, 1, "-checkin", false, false, nullptr, RunCheckin},
     {3, 1, "-usercfg", false, false, nullptr, RunUserCount},

@@ -12,10 +12,7 @@
 
 #include <vector>
 
-namespace {
-
-// The whole file, streamed in blocks; nothing when it cannot be opened (last error set).
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeTextFile(const std::string& path) {
     auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
     if (!file)
@@ -31,8 +28,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
         text.append(block.data(), static_cast<size_t>(count));
     }
 }
-
-} // namespace
 
 bool GetAdministrationDirectory(std::string& path) {
     char root[260] = {};
@@ -50,7 +45,7 @@ bool GetShareOfThisComputer(std::string& sharePath) {
     if (!GetAdministrationDirectory(directory))
         return false;
     std::string dataCfg = directory + "\\data.cfg";
-    auto text = ReadWholeFile(dataCfg);
+    auto text = ReadWholeTextFile(dataCfg);
     if (!text) {
         std::string reason = GetSystemErrorText();
         MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 1, dataCfg).c_str(), reason.c_str());

@@ -1,0 +1,43 @@
+// The search pattern.
+#include "quillon/window/TreeSearch.h"
+
+#include "platform/Encoding.h"
+
+#include <string>
+
+namespace {
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+bool SearchPatternMatches(std::string_view pattern, std::string_view text) {
+    std::string wanted = Upper(pattern);
+    std::string found = Upper(Trimmed(text));
+    if (!wanted.empty() && wanted.back() == '*')
+        wanted.pop_back();
+    if (!wanted.empty() && wanted.front() == '*')
+        wanted.erase(0, 1);
+    if (wanted.find('?') == std::string::npos)
+        return found.find(wanted) != std::string::npos;
+    for (size_t start = 0; start + wanted.size() <= found.size(); ++start) {
+        size_t i = 0;
+        while (i < wanted.size() && (wanted[i] == '?' || wanted[i] == found[start + i]))
+            ++i;
+        if (i == wanted.size())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,69 @@
+// The main window's own commands: Check Out / Check In, help, About, and the host commands whose
+// procedures come with later versions.
+#include "TavCor_Reg10/TavReg.h"
+#include "platform/ProductPath.h"
+#include "quillon/app/MessageOutput.h"
+#include "quillon/app/SystemErrorText.h"
+#include "quillon/window/CQuillonDlg.h"
+#include "quillon/window/CQuillonTabCtrl.h"
+#include "quillon/window/CQuillonTreeCtrl.h"
+#include "quillon/window/ImageList.h"
+#include "quillon/window/ItemData.h"
+#include "quillon/window/WindowText.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+void NotAvailable(const QString& command) {
+    std::string shown = ToCp1252(QString(command).remove('&'));
+    MessageOutput(kMessageInformation, "%s is not available in this version of Quillon.\n", shown.c_str());
+}
+
+} // namespace
+
+void CQuillonDlg::checkOutCommand() {
+    QTreeWidgetItem* item = m_tab->hostsTree()->currentItem();
+    uint32_t data = CQuillonTreeCtrl::itemData(item);
+    char checkedOutPath[260] = {};
+    if (data == HOST_DATASERVER)
+        NotAvailable(MessageText(1015, 4115));
+    else if (data == HOST_ADMIN_CHECKEDOUT &&
+             NSYST_TavRegGetString("HKLM", "InstallRoot\\CheckedOutPath", checkedOutPath, sizeof checkedOutPath))
+        NotAvailable(MessageText(1015, 4116));
+}
+
+void CQuillonDlg::addHostCommand() {
+    NotAvailable(MessageText(1015, 4122));
+}
+
+void CQuillonDlg::helpCommand() {
+    int language = 0;
+    if (!NSYST_TavRegGetNumber("HKCU", "Settings\\InstalledLanguageLCID", &language))
+        NSYST_TavRegGetNumber("HKLM", "Settings\\InstalledLanguageLCID", &language);
+    const char* folder = NSYST_GetCorvaneFolderByTag("HLP");
+    if (!folder)
+        return;
+    std::string path = platform::JoinPath(platform::JoinPath(folder, std::to_string(language)), "quillon.chm");
+    QString native = QString::fromStdString(platform::ToNativePath(path));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool exists = QFileInfo::exists(native);
+    bool opened = exists && QDesktopServices::openUrl(QUrl::fromLocalFile(native));
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        std::string reason = exists ? "No program of this desktop opens help files of this kind." : SystemErrorText(2);
+        std::string upper = ToCp1252(FromCp1252(path).toUpper());
+        MessageOutput(kMessageError, "%s\n\n%s", upper.c_str(), reason.c_str());
+    }
+}
+
+void CQuillonDlg::aboutCommand() {
+    QMessageBox about(QMessageBox::Information, kQuillonCaption, "TARVELMOOR Quillon V2.3", QMessageBox::Ok, this);
+    about.setIconPixmap(ImageList::instance().icon(kImageAdminServer).pixmap(32, 32));
+    about.exec();
+}

@@ -1,0 +1,102 @@
+// The window's first fill, its periodic check and the ping worker's effect on it.
+#include "TestMain.h"
+#include "WindowFixture.h"
+
+#include "quillon/window/CQuillonTabCtrl.h"
+#include "quillon/window/CQuillonTreeCtrl.h"
+#include "quillon/window/ItemData.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+uint32_t Data(QTreeWidgetItem* item) {
+    return CQuillonTreeCtrl::itemData(item);
+}
+
+} // namespace
+
+class RefreshTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstFillShowsHostsProjectsAndTheComputer() {
+        WindowFixture fixture;
+        fixture.addProject("Harbour Tower", "WS01");
+        fixture.addProject("Bridge A7", "HOSTB");
+        CQuillonDlg& window = fixture.open();
+        QCOMPARE(window.tab()->hostsTree()->topLevelItemCount(), 3);
+        QCOMPARE(Data(fixture.hostsItem("ADMIN")), uint32_t(HOST_ADMINSERVER));
+        QCOMPARE(Data(fixture.hostsItem("WS01")), uint32_t(HOST_DATASERVER));
+        QCOMPARE(Data(fixture.hostsItem("Bridge A7")), uint32_t(PRJ_NORMAL));
+        QCOMPARE(window.tab()->currentHost(), std::string("WS01"));
+        QVERIFY(fixture.projectsItem("Harbour Tower"));
+        QVERIFY(!fixture.projectsItem("Bridge A7"));
+        QVERIFY(window.checkOutButton()->isEnabled());
+    }
+
+    // The first look at project.dat only stores its time; a later change by another process
+    // refreshes at the next tick.
+    void projectOfAnotherProcessAppearsAtTheNextTick() {
+        WindowFixture fixture;
+        CQuillonDlg& window = fixture.open();
+        QTRY_VERIFY(window.checkCount() >= 2);
+        QCOMPARE(window.refreshCount(), 1);
+        QCOMPARE(fixture.runQuillon({"Created Elsewhere", "-create", "HOSTB"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.hostsItem("Created Elsewhere"), 10000);
+        QCOMPARE(window.refreshCount(), 2);
+    }
+
+    void uncheckedRefreshStopsTheCheckButAPingChangeRefreshes() {
+        WindowFixture fixture;
+        CQuillonDlg& window = fixture.open();
+        window.pingBox()->setChecked(true);
+        window.refreshBox()->setChecked(false);
+        QTRY_VERIFY(window.pingWorker()->rounds() >= 2);
+        int refreshes = window.refreshCount();
+        fixture.addProject("Unseen", "HOSTB");
+        int ticks = window.checkCount();
+        QTRY_VERIFY(window.checkCount() >= ticks + 3);
+        QVERIFY(!fixture.hostsItem("Unseen"));
+        fixture.probe.setPing("HOSTB", 1460);
+        QTRY_VERIFY_WITH_TIMEOUT(window.refreshCount() > refreshes, 10000);
+        QCOMPARE(Data(fixture.hostsItem("HOSTB")), uint32_t(HOST_UNREACHABLE));
+        QVERIFY(fixture.hostsItem("Unseen"));
+    }
+
+    // A check-out file wins over a failed ping; an unresolvable host with projects is a NetWare
+    // server that is never pinged, so it never shows as unreachable.
+    void hostStatesOfCheckOutSilenceAndNetWare() {
+        WindowFixture fixture({"NOVELL1"});
+        fixture.addProject("Netware Project", "NOVELL1");
+        fixture.installation.writeAdminFile("HOSTB.out", "Computer: HOSTB\n");
+        fixture.probe.setPing("HOSTB", 1460);
+        fixture.probe.setPing("ADMIN", 1460);
+        fixture.probe.setResolution("NOVELL1", kHostNotResolvable);
+        fixture.probe.setPing("NOVELL1", kHostNotResolvable);
+        CQuillonDlg& window = fixture.open();
+        window.pingBox()->setChecked(true);
+        window.fullRefresh("WS01");
+        QCOMPARE(Data(fixture.hostsItem("HOSTB")), uint32_t(HOST_CHECKEDOUT));
+        QCOMPARE(Data(fixture.hostsItem("ADMIN")), uint32_t(HOST_ADMIN_UNREACHABLE));
+        QCOMPARE(Data(fixture.hostsItem("NOVELL1")), uint32_t(HOST_DATASERVER));
+        QCOMPARE(window.hostTable().find("NOVELL1")->label, std::string("NWFS"));
+        QCOMPARE(Data(fixture.hostsItem("Netware Project")), uint32_t(PRJ_NORMAL));
+    }
+
+    // Projects of a host that did not answer are unreachable; the ping list leaves out checked-out
+    // and NetWare hosts.
+    void silentHostsProjectsAreUnreachable() {
+        WindowFixture fixture;
+        fixture.addProject("Quiet", "HOSTB");
+        fixture.probe.setPing("HOSTB", 1460);
+        CQuillonDlg& window = fixture.open();
+        window.pingBox()->setChecked(true);
+        window.fullRefresh("WS01");
+        QCOMPARE(Data(fixture.hostsItem("Quiet")), uint32_t(PRJ_UNREACHABLE));
+    }
+};
+
+WINDOW_TEST_CLASS(RefreshTest)
+#include "Refresh_test.moc"

@@ -1,0 +1,13 @@
+// One program for every test class of the window: each file registers its class here.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+std::vector<std::function<QObject*()>>& WindowTestClasses();
+
+/// Registers a Qt Test class for the program's main.
+#define WINDOW_TEST_CLASS(Class)                                                                                     \
+    static const bool registered##Class = (WindowTestClasses().push_back([] { return new Class; }), true);
