@@ -14,6 +14,7 @@ enum ErrorNumber : uint32_t {
     kErrorTooManyOpenFiles = 4,
     kErrorAccessDenied = 5,
     kErrorInvalidHandle = 6,
+    kErrorInvalidData = 13,
     kErrorNotEnoughMemory = 8,
     kErrorNotSameDevice = 17,
     kErrorNoMoreFiles = 18,
@@ -30,6 +31,7 @@ enum ErrorNumber : uint32_t {
     kErrorAlreadyExists = 183,
     kErrorFilenameTooLong = 206,
     kErrorDirectory = 267,
+    kErrorFileCorrupt = 1392,
     kErrorTimeout = 1460,
     kErrorHostNotFound = 11001, ///< a host name the resolver cannot find
 };

@@ -2,6 +2,7 @@
 #include "AdminFile.h"
 
 #include "AdminText.h"
+#include "DamageReports.h"
 #include "platform/LastError.h"
 #include "quillon/extern/Users.h"
 
@@ -9,6 +10,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -17,8 +22,50 @@ namespace store {
 namespace {
 
 constexpr uint64_t kLockLengthForAppends = 1; // lock ranges past the end need a length
+constexpr size_t kStartBytes = 64 << 10;      // where the first allowed record line is looked for
 
 std::atomic<uint64_t> g_nullRecordHolds{0};
+
+using Stamp = AdminFileStamp;
+
+std::optional<Stamp> StampOf(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Whether a file's lines are all in place, as a whole pass over it found them, by the file's stamp:
+// every handle of this process shares what any of them read.
+struct Verdict {
+    Stamp stamp;
+    bool aligned = true;
+    int64_t firstMisplacedLine = 0; ///< file line number of the first line of another length
+};
+std::mutex g_verdictMutex;
+std::map<std::pair<dev_t, ino_t>, Verdict> g_verdicts;
+
+std::optional<Verdict> VerdictFor(const Stamp& stamp) {
+    std::lock_guard lock(g_verdictMutex);
+    auto it = g_verdicts.find({stamp.device, stamp.inode});
+    if (it == g_verdicts.end() || !(it->second.stamp == stamp))
+        return std::nullopt;
+    return it->second;
+}
+
+void Remember(const Verdict& verdict) {
+    std::lock_guard lock(g_verdictMutex);
+    g_verdicts[{verdict.stamp.device, verdict.stamp.inode}] = verdict;
+}
+
+// After this process wrote a whole line into an aligned file, the file is still aligned.
+void KeepAligned(const Stamp& before, int fd) {
+    auto after = StampOf(fd);
+    std::lock_guard lock(g_verdictMutex);
+    auto it = g_verdicts.find({before.device, before.inode});
+    if (after && it != g_verdicts.end() && it->second.stamp == before && it->second.aligned)
+        it->second.stamp = *after;
+}
 
 std::string HeaderText(uint32_t highest) {
     char text[16];
@@ -61,23 +108,23 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
     geometry.headerLength = kHeaderTextLength + geometry.eolLength;
     if (start.substr(kHeaderTextLength, geometry.eolLength) != (crlf ? "\r\n" : "\n"))
         return std::nullopt;
+    geometry.containers = defaultContainers;
+    // The first line of an allowed length with the file's line end decides; damaged lines before it
+    // do not.
     std::string_view rest = start.substr(geometry.headerLength);
-    size_t end = rest.find('\n');
-    if (rest.empty()) {
-        geometry.containers = defaultContainers;
-        return geometry;
+    for (size_t end = rest.find('\n'); end != std::string_view::npos;
+         rest.remove_prefix(end + 1), end = rest.find('\n')) {
+        if (crlf && (end == 0 || rest[end - 1] != '\r'))
+            continue;
+        size_t length = end + 1 - geometry.eolLength;
+        if (length <= kRecordLineFixedLength || (length - kRecordLineFixedLength) % 8 != 0)
+            continue;
+        size_t containers = (length - kRecordLineFixedLength) / 8;
+        if (containers > static_cast<size_t>(kMaxUserContainers))
+            continue;
+        geometry.containers = static_cast<int>(containers);
+        break;
     }
-    if (end == std::string_view::npos)
-        return std::nullopt;
-    size_t length = end + 1 - geometry.eolLength;
-    if (crlf && (end == 0 || rest[end - 1] != '\r'))
-        return std::nullopt;
-    if (length <= kRecordLineFixedLength || (length - kRecordLineFixedLength) % 8 != 0)
-        return std::nullopt;
-    size_t containers = (length - kRecordLineFixedLength) / 8;
-    if (containers > static_cast<size_t>(kMaxUserContainers))
-        return std::nullopt;
-    geometry.containers = static_cast<int>(containers);
     return geometry;
 }
 
@@ -87,17 +134,26 @@ AdminFile::AdminFile(platform::File file, std::string path, AdminGeometry geomet
 std::optional<AdminFile> AdminFile::open(const std::string& productPath) {
     auto file = platform::File::open(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
+    // A user who may only read the administration still looks projects up.
+    if (!file && platform::GetLastError() == platform::kErrorAccessDenied)
+        file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
+                                    platform::Disposition::OpenExisting);
     if (!file)
         return std::nullopt;
-    std::string start(kHeaderTextLength + 2 + kRecordLineFixedLength + 8 * kMaxUserContainers + 2, '\0');
+    std::string start(kStartBytes, '\0');
     int64_t got = file->readAt(start.data(), start.size(), 0);
     if (got < 0)
         return std::nullopt;
     start.resize(static_cast<size_t>(got));
     auto header = ParseHeader(start);
     auto geometry = GeometryOf(start, lzuGetCountOfUserContainers());
-    if (!header || header->first != 4 || !geometry) {
-        platform::SetLastError(13); // the data is invalid
+    if (!header || !geometry) {
+        ReportDamagedHeader(productPath);
+        platform::SetLastError(platform::kErrorFileCorrupt);
+        return std::nullopt;
+    }
+    if (header->first != 4) {
+        platform::SetLastError(platform::kErrorInvalidData);
         return std::nullopt;
     }
     return AdminFile(std::move(*file), productPath, *geometry);
@@ -121,27 +177,61 @@ int64_t AdminFile::slotCount() const {
 uint64_t AdminFile::offsetOf(int position) const {
     if (position <= 0)
         return 0;
+    if (m_map.firstShifted > 0 && position >= m_map.firstShifted) {
+        size_t index = static_cast<size_t>(position - m_map.firstShifted);
+        if (index < m_map.shifted.size())
+            return m_map.shifted[index];
+        if (position == m_map.scanned + 1)
+            return m_map.nextOffset;
+    }
     return m_geometry.headerLength + static_cast<uint64_t>(position - 1) * m_geometry.lineLength();
 }
 
 bool AdminFile::readSlot(int position, std::optional<PRJ>& record, bool* free) {
-    std::string line(m_geometry.lineLength(), '\0');
-    int64_t got = m_file.readAt(line.data(), line.size(), offsetOf(position));
-    if (position < 1 || got != static_cast<int64_t>(line.size())) {
+    // The byte before the line is read too: a record starts behind a line end, never inside a line.
+    const size_t lineLength = m_geometry.lineLength();
+    std::string bytes(lineLength + 1, '\0');
+    uint64_t offset = offsetOf(position);
+    int64_t got = position < 1 ? -1 : m_file.readAt(bytes.data(), bytes.size(), offset - 1);
+    if (got != static_cast<int64_t>(bytes.size())) {
         if (got >= 0)
             platform::SetLastError(platform::kErrorNoMoreFiles);
         return false;
     }
-    line.resize(line.size() - m_geometry.eolLength);
+    std::string_view line = std::string_view(bytes).substr(1, lineLength - m_geometry.eolLength);
+    bool whole = bytes[0] == '\n' && bytes[lineLength] == '\n' && line.find('\n') == std::string_view::npos;
     if (free)
-        *free = line[0] == '#';
-    record = ParseRecordLine(line, m_geometry.containers);
+        *free = whole && line[0] == '#';
+    record = whole ? ParseRecordLine(line, m_geometry.containers) : std::nullopt;
     return true;
+}
+
+bool AdminFile::aligned() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto stamp = StampOf(m_file.fd());
+        if (!stamp)
+            return false;
+        if (auto verdict = VerdictFor(*stamp)) {
+            if (!verdict->aligned)
+                ReportMisalignedFile(m_path, verdict->firstMisplacedLine);
+            return verdict->aligned;
+        }
+        // A pass over the whole file leaves its verdict; the reading position of this handle stays.
+        LineMap kept = std::move(m_map);
+        forEachBlock([](int, std::string_view, bool) { return true; });
+        m_map = std::move(kept);
+    }
+    return false; // the file kept changing under the pass
 }
 
 bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record) {
     if (position < 1)
         return false;
+    if (!aligned()) {
+        platform::SetLastError(platform::kErrorInvalidData);
+        return false;
+    }
+    auto before = StampOf(m_file.fd());
     std::string line;
     if (record) {
         line = FormatRecordLine(*record, m_geometry.containers);
@@ -150,7 +240,21 @@ bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record) {
         line[0] = '#';
     }
     line += m_geometry.eolLength == 2 ? "\r\n" : "\n";
-    return m_file.writeAt(line.data(), line.size(), offsetOf(position)) == static_cast<int64_t>(line.size());
+    uint64_t offset = offsetOf(position);
+    if (!before || offset > static_cast<uint64_t>(before->size)) {
+        platform::SetLastError(platform::kErrorInvalidParameter);
+        return false;
+    }
+    if (m_file.writeAt(line.data(), line.size(), offset) != static_cast<int64_t>(line.size())) {
+        // A line that did not fit on the disk is taken away whole: no part of a line stays behind.
+        uint32_t error = platform::GetLastError();
+        if (offset == static_cast<uint64_t>(before->size))
+            m_file.truncate(offset);
+        platform::SetLastError(error);
+        return false;
+    }
+    KeepAligned(*before, m_file.fd());
+    return true;
 }
 
 bool AdminFile::readCounter(uint32_t& highest) {
@@ -166,7 +270,12 @@ bool AdminFile::readCounter(uint32_t& highest) {
 
 bool AdminFile::writeCounter(uint32_t highest) {
     std::string header = HeaderText(highest);
-    return m_file.writeAt(header.data(), header.size(), 0) == static_cast<int64_t>(header.size());
+    auto before = StampOf(m_file.fd());
+    if (m_file.writeAt(header.data(), header.size(), 0) != static_cast<int64_t>(header.size()))
+        return false;
+    if (before)
+        KeepAligned(*before, m_file.fd());
+    return true;
 }
 
 bool AdminFile::lock(int position) {
@@ -190,49 +299,148 @@ bool AdminFile::unlock(int position) {
 }
 
 bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit) {
-    return forEachLine([&](int position, std::string_view line) {
-        visit(position, ParseRecordLine(line, m_geometry.containers));
+    const size_t lineLength = m_geometry.lineLength();
+    return forEachBlock([&](int position, std::string_view lines, bool damaged) {
+        if (damaged) {
+            visit(position, std::nullopt);
+            return true;
+        }
+        for (size_t at = 0; at < lines.size(); at += lineLength, ++position)
+            visit(position,
+                  ParseRecordLine(lines.substr(at, lineLength - m_geometry.eolLength), m_geometry.containers));
         return true;
     });
 }
 
-bool AdminFile::forEachLine(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
-    const size_t lineLength = m_geometry.lineLength();
-    return forEachBlock(
-        [&](int position, std::string_view lines) {
-            for (size_t at = 0; at < lines.size(); at += lineLength, ++position)
-                if (!visit(position, lines.substr(at, lineLength - m_geometry.eolLength)))
-                    return false;
-            return true;
-        },
-        firstPosition);
+void AdminFile::noteLine(int position, uint64_t offset, uint64_t length) {
+    if (position != m_map.scanned + 1)
+        return; // a pass that skipped lines maps nothing
+    if (m_map.firstShifted == 0 &&
+        offset != m_geometry.headerLength + static_cast<uint64_t>(position - 1) * m_geometry.lineLength())
+        m_map.firstShifted = position;
+    if (m_map.firstShifted > 0)
+        m_map.shifted.push_back(offset);
+    if (length != m_geometry.lineLength() && m_map.firstMisplaced == 0)
+        m_map.firstMisplaced = position;
+    m_map.scanned = position;
+    m_map.nextOffset = offset + length;
 }
 
-bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view)>& visit, int firstPosition) {
+bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, bool)>& visit, int firstPosition) {
     // Blocks small enough to stay in the processor's cache between the copy and the visit. The
     // buffer is kept for the next pass; a pass started by a visitor gets its own.
     const size_t lineLength = m_geometry.lineLength();
-    const size_t linesPerBlock = std::max<size_t>(1, (128 << 10) / lineLength);
-    std::vector<char> block = std::exchange(m_block, {});
-    block.resize(linesPerBlock * lineLength);
+    const size_t blockSize = std::max<size_t>(1, (128 << 10) / lineLength) * lineLength;
     int position = std::max(firstPosition, 1);
-    uint64_t offset = offsetOf(position);
+    if (position == 1) {
+        m_map = LineMap{};
+        m_map.passStamp = StampOf(m_file.fd());
+    }
+    uint64_t offset = position == 1 ? m_geometry.headerLength : offsetOf(position);
+    std::vector<char> block = std::exchange(m_block, {});
+    block.resize(blockSize);
+    std::vector<int64_t> damagedLines;
     bool ok = true;
-    for (;;) {
+    bool stopped = false;
+    bool ended = false;
+    while (!stopped) {
         int64_t got = m_file.readAt(block.data(), block.size(), offset);
         if (got < 0) {
             ok = false;
             break;
         }
-        size_t lines = static_cast<size_t>(got) / lineLength;
-        if (lines > 0 && !visit(position, std::string_view(block.data(), lines * lineLength)))
+        if (got == 0) {
+            ended = true;
             break;
-        if (static_cast<size_t>(got) < block.size())
+        }
+        const bool full = static_cast<size_t>(got) == block.size();
+        std::string_view data(block.data(), static_cast<size_t>(got));
+        size_t at = 0;
+        size_t runStart = 0;
+        int runPosition = position;
+        auto flushRun = [&] {
+            if (at > runStart && !visit(runPosition, data.substr(runStart, at - runStart), false))
+                stopped = true;
+        };
+        bool reread = false;
+        while (at < data.size() && !stopped) {
+            std::string_view rest = data.substr(at);
+            size_t end = rest.substr(0, lineLength).find('\n');
+            if (end == lineLength - 1) {
+                noteLine(position, offset + at, lineLength);
+                at += lineLength;
+                ++position;
+                continue;
+            }
+            if (end == std::string_view::npos && rest.size() >= lineLength)
+                end = rest.find('\n', lineLength);
+            uint64_t length = end == std::string_view::npos ? rest.size() : end + 1;
+            if (end == std::string_view::npos && full) {
+                if (at > 0) { // the line goes on in the next block
+                    reread = true;
+                    break;
+                }
+                // A line longer than a block: its end is looked for block by block.
+                uint64_t searched = offset + static_cast<uint64_t>(got);
+                std::vector<char> more(block.size());
+                for (;;) {
+                    int64_t next = m_file.readAt(more.data(), more.size(), searched);
+                    if (next < 0) {
+                        ok = false;
+                        break;
+                    }
+                    const void* found = std::memchr(more.data(), '\n', static_cast<size_t>(next));
+                    if (found) {
+                        searched += static_cast<uint64_t>(static_cast<const char*>(found) - more.data()) + 1;
+                        break;
+                    }
+                    searched += static_cast<uint64_t>(next);
+                    if (next < static_cast<int64_t>(more.size()))
+                        break;
+                }
+                if (!ok)
+                    break;
+                length = searched - offset;
+            }
+            // A line of another length, another line end or none: no record, found once per pass.
+            flushRun();
+            if (stopped)
+                break;
+            noteLine(position, offset + at, length);
+            damagedLines.push_back(static_cast<int64_t>(position) + 1);
+            if (!visit(position, rest.substr(0, std::min<size_t>(lineLength, rest.size())), true))
+                stopped = true;
+            ++position;
+            runPosition = position;
+            if (length > rest.size()) { // the long line ended in a later block
+                offset += at + length;
+                at = runStart = 0;
+                reread = true;
+                break;
+            }
+            at += length;
+            runStart = at;
+        }
+        if (!ok)
             break;
-        position += static_cast<int>(lines);
-        offset += static_cast<uint64_t>(got);
+        if (!stopped)
+            flushRun();
+        if (reread && at > 0)
+            offset += at;
+        else if (!reread)
+            offset += static_cast<uint64_t>(got);
+        if (!reread && !full && !stopped) {
+            ended = true;
+            break;
+        }
     }
     m_block = std::move(block);
+    if (ended && ok && m_map.passStamp && m_map.scanned == position - 1) {
+        auto now = StampOf(m_file.fd());
+        if (now && *now == *m_map.passStamp)
+            Remember(Verdict{*now, m_map.firstMisplaced == 0, m_map.firstMisplaced + 1});
+    }
+    ReportDamagedLines(m_path, damagedLines);
     return ok;
 }
 

@@ -100,7 +100,7 @@ int AddProject(int slot, PRJ record, NewProject& made) {
         return administration.error();
     store::ProjectIndex* index = administration.decisionIndex();
     uint32_t counter = 0;
-    if (!index || !administration.file().readCounter(counter))
+    if (!index || !administration.file().readCounter(counter) || !administration.file().aligned())
         return -1;
     if (index->findName(administration.file(), record.name) != 0)
         return -4;
@@ -222,6 +222,8 @@ int RemoveProject(int slot, std::string_view name, uint32_t& number) {
     int position = administration.positionOf(name);
     if (position == 0)
         return -3;
+    if (!store::SlotAligned(slot, administration.file()))
+        return -1; // the record could not be freed after the directory is gone
     if (!administration.file().lock(position))
         return -7;
     administration.releaseNullRecord();

@@ -123,7 +123,11 @@ template <typename Stop> bool ProjectIndex::extendUntil(AdminFile& file, Stop st
     const size_t lineLength = file.geometry().lineLength();
     bool stopped = false;
     bool ok = file.forEachBlock(
-        [&](int position, std::string_view lines) {
+        [&](int position, std::string_view lines, bool damaged) {
+            if (damaged) { // one line of another length: no record, never reused
+                remember(position, LineKeys{});
+                return !stop(LineKeys{});
+            }
             for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
                 const char* line = lines.data() + at;
                 LineKeys keys;

@@ -101,6 +101,9 @@ SlotView ViewOf(int slot, int& error);
 /// everything written before the lock was taken. Re-reads the file unless the cached lines are
 /// known to be current.
 SlotView DecisionView(int slot, const AdminFile& holder, int& error);
+/// True when `writer`'s file may be written in place: every line has the record length. The slot's
+/// index is read to the end for it, so the check costs only what the index had not read yet.
+bool SlotAligned(int slot, AdminFile& writer);
 /// Takes note of a record line (position 0: the header) that this process wrote, instead of reading
 /// the file again.
 void NoteOwnWrite(int slot, int position, const std::optional<PRJ>& record);

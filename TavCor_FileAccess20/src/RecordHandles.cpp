@@ -173,6 +173,9 @@ int lock_prj_info(int handle, int position, int mode) {
         return -1;
     if (mode == kPrjUnlock)
         return h->file.unlock(position) ? 0 : -1;
+    // A record is locked to be changed: a file with lines out of place is not, before anything moves.
+    if (!store::SlotAligned(h->slot, h->file))
+        return -1;
     return h->file.lock(position) ? 0 : -7;
 }
 

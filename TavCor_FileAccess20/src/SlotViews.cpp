@@ -173,6 +173,16 @@ SlotView DecisionView(int slot, const AdminFile& holder, int& error) {
     return {&*view->file, view->index.get()};
 }
 
+bool SlotAligned(int slot, AdminFile& writer) {
+    {
+        std::lock_guard lock(g_mutex);
+        int error = 0;
+        if (CachedView* view = Refresh(slot, error))
+            view->index->extend(*view->file); // a whole pass leaves the file's verdict behind
+    }
+    return writer.aligned();
+}
+
 void NoteOwnWrite(int slot, int position, const std::optional<PRJ>& record) {
     std::lock_guard lock(g_mutex);
     auto it = g_views.find(slot);

@@ -15,6 +15,8 @@ const char* OwnText(uint32_t error) {
     switch (error) {
     case kErrorSuccess:
         return "The operation completed successfully";
+    case kErrorInvalidData:
+        return "The data is invalid";
     case kErrorNoMoreFiles:
         return "There are no more files";
     case kErrorSharingViolation:
@@ -27,6 +29,8 @@ const char* OwnText(uint32_t error) {
         return "The file name, directory name or volume label syntax is incorrect";
     case kErrorDirectory:
         return "The directory name is invalid";
+    case kErrorFileCorrupt:
+        return "The file or directory is corrupted and unreadable";
     case kErrorHostNotFound:
         return "The host name could not be resolved";
     default:

@@ -28,10 +28,11 @@ struct AdminFileShape {
     RecordLayout layout = RecordLayout::A;
 };
 
-/// Reads the shape from the start of a file (the header and at least the first record line when
-/// there is one). Nothing when the version lies outside 1 to 4, the counter is not "n" and seven
-/// digits, or the record length is not allowed. `currentContainers` is taken for a version 4 file
-/// without records.
+/// Reads the shape from the start of a file (the header and the first record lines). The record
+/// length is the allowed one that most of those lines have, each judged with its own line end, so a
+/// damaged first line does not decide it. Nothing when the version lies outside 1 to 4, the counter
+/// is not "n" and seven digits, or no line has an allowed length (a version 4 file then takes the
+/// current length). `currentContainers` is taken for a version 4 file without records.
 std::optional<AdminFileShape> ReadAdminFileShape(std::string_view start, int currentContainers);
 
 /// What a record reader needs besides the line.

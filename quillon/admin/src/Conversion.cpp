@@ -32,12 +32,25 @@ std::optional<platform::File> OpenAdministration(platform::ShareMode share) {
 
 // The header and the first record line of an open file.
 std::optional<AdminFileShape> ShapeOf(platform::File& file) {
-    std::string start(512, '\0');
+    std::string start(64 << 10, '\0');
     int64_t got = file.readAt(start.data(), start.size(), 0);
     if (got < 0)
         return std::nullopt;
     start.resize(static_cast<size_t>(got));
     return ReadAdminFileShape(start, lzuGetCountOfUserContainers());
+}
+
+// Every line behind the header has the record length and the file's line end, so that the store
+// finds record i at its computed offset.
+bool LinesInPlace(platform::File& file, const AdminFileShape& shape) {
+    LineStream lines(file, shape.headerLength);
+    std::string line;
+    bool terminated = false;
+    const size_t length = shape.recordLength + (shape.crlf ? 1 : 0);
+    while (lines.next(line, terminated))
+        if (!terminated || line.size() != length || (shape.crlf && line.back() != '\r'))
+            return false;
+    return !lines.failed();
 }
 
 // The number of a project directory's "version.txt"; nothing when there is none.
@@ -182,8 +195,11 @@ int Convert() {
 
 int CheckVersion() {
     std::optional<AdminFileShape> shape;
-    if (auto file = OpenAdministration(platform::ShareMode::ShareAll))
+    bool inPlace = false;
+    if (auto file = OpenAdministration(platform::ShareMode::ShareAll)) {
         shape = ShapeOf(*file);
+        inPlace = shape && LinesInPlace(*file, *shape);
+    }
     if (!shape) {
         MessageOutput(kMessageError, "Project administration can not be opened.\n");
         return -2;
@@ -192,7 +208,9 @@ int CheckVersion() {
                    shape->containers == lzuGetCountOfUserContainers() &&
                    (shape->recordLength == 0 ||
                     shape->recordLength == kRecordLineFixedLength + 8 * static_cast<size_t>(shape->containers));
-    return current ? 0 : Convert();
+    // A file with a line out of place is rewritten whole like an old one: the store changes no line
+    // of it.
+    return current && inPlace ? 0 : Convert();
 }
 
 int ChangeUserCount(int count) {

@@ -103,6 +103,40 @@ void StandAlone(PRJ& record, int currentContainers) {
 
 } // namespace
 
+namespace {
+
+// Whether a record line of this length (without line end) can belong to a file of this version.
+bool AllowedLength(int version, size_t length) {
+    if (version <= 2)
+        return length == kLayoutBLength;
+    if (version == 4 && length == kLayoutBLength)
+        return true;
+    return length == kLayoutALength || length > kRecordLineFixedLength;
+}
+
+// The record length most of the complete lines in `lines` have among the allowed ones, each judged
+// with its own line end: a damaged line, or a line end that differs from the header's, does not
+// decide the length. 0 when no line has an allowed length.
+size_t CommonRecordLength(int version, std::string_view lines) {
+    std::vector<std::pair<size_t, int>> counts; // length, lines; in order of first appearance
+    for (size_t end = lines.find('\n'); end != std::string_view::npos;
+         lines.remove_prefix(end + 1), end = lines.find('\n')) {
+        size_t length = end > 0 && lines[end - 1] == '\r' ? end - 1 : end;
+        if (!AllowedLength(version, length))
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == length; });
+        if (it == counts.end())
+            counts.emplace_back(length, 1);
+        else
+            ++it->second;
+    }
+    auto best = std::max_element(counts.begin(), counts.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    return best == counts.end() ? 0 : best->first;
+}
+
+} // namespace
+
 std::optional<AdminFileShape> ReadAdminFileShape(std::string_view start, int currentContainers) {
     AdminFileShape shape;
     if (start.size() < 11 || !Digits(start.substr(0, 2)))
@@ -116,14 +150,17 @@ std::optional<AdminFileShape> ReadAdminFileShape(std::string_view start, int cur
         return std::nullopt;
     shape.headerLength = 10 + eol.size();
     std::string_view rest = start.substr(shape.headerLength);
-    size_t end = rest.find('\n');
-    if (!rest.empty() && end == std::string_view::npos)
-        return std::nullopt; // the first record line must be there whole
-    shape.recordLength = rest.empty() ? 0 : end - (shape.crlf ? 1 : 0);
+    shape.recordLength = CommonRecordLength(shape.version, rest);
+    if (shape.recordLength == 0 && !rest.empty()) {
+        // Nothing but damaged lines in sight: only the current layout knows its length without them.
+        if (shape.version != 4)
+            return std::nullopt;
+        shape.recordLength = kRecordLineFixedLength + 8 * static_cast<size_t>(currentContainers);
+    }
     if (shape.version <= 2) {
         shape.layout = RecordLayout::B;
         shape.containers = kLayoutBContainers;
-        return shape.recordLength == 0 || shape.recordLength == kLayoutBLength ? std::optional(shape) : std::nullopt;
+        return shape;
     }
     if (shape.recordLength == 0) {
         shape.containers = shape.version == 4 ? currentContainers : 0;
@@ -134,15 +171,9 @@ std::optional<AdminFileShape> ReadAdminFileShape(std::string_view start, int cur
         shape.containers = kLayoutBContainers;
         return shape;
     }
-    if (shape.recordLength == kLayoutALength) {
-        shape.containers = 0;
-        return shape;
-    }
-    if (shape.recordLength > kRecordLineFixedLength) {
-        shape.containers = static_cast<int>((shape.recordLength - kRecordLineFixedLength) / 8);
-        return shape;
-    }
-    return std::nullopt;
+    shape.containers =
+        shape.recordLength == kLayoutALength ? 0 : static_cast<int>((shape.recordLength - kRecordLineFixedLength) / 8);
+    return shape;
 }
 
 int ParseLayoutALine(std::string_view line, const RecordReadContext& context, PRJ& record) {

@@ -6,6 +6,7 @@
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
+#include "quillon/app/SystemErrorText.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/ProjectAttributes.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr int kInvalidProjectName = -8;
+constexpr int kSystemFailure = -1;
 
 // One zeroed 32-bit word per user container in a networked installation, none otherwise.
 std::vector<uint32_t> NoExtraMembers() {
@@ -44,9 +46,13 @@ int ProjectCreate(std::string_view name, std::string_view host, bool byName) {
     int result = ltbpcrC(kSlotAdministration, name, host, NoExtraMembers(), byName, number, directory);
     if (result != 0)
         platform::userInterface().beep(platform::Icon::Warning);
-    // A name that would leave the project root is said plainly, not only beeped at.
+    // A name that would leave the project root is said plainly, not only beeped at, and so is a
+    // failure of the system (a full disk, a damaged administration).
     if (result == kInvalidProjectName)
         ReportErrorCode(result);
+    else if (result == kSystemFailure)
+        MessageOutput(kMessageWarning, "The project <%s> could not be created.\n\n%s\n", TrimProjectName(name).c_str(),
+                      GetSystemErrorText().c_str());
     return result;
 }
 
