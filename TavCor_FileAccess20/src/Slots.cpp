@@ -169,6 +169,10 @@ int ldirreC(std::string_view from, std::string_view to) {
     std::string source(from), target(to);
     lfslash_cut(source);
     lfslash_cut(target);
+    // A target that names the source itself in another case is a change of case, done by a rename;
+    // a copy would run into the source.
+    if (platform::FileExists(target) && platform::ToNativePath(target) == platform::ToNativePath(source))
+        return platform::MoveFile(source, target, false) ? 0 : -1;
     if (platform::FileExists(target)) {
         platform::SetLastError(platform::kErrorAlreadyExists);
         return -1;

@@ -156,6 +156,34 @@ TEST_F(ConversionTest, DamagedLinesArePassedAndEveryReadableRecordIsKept) {
     EXPECT_EQ(text("project.dat.old"), file);
 }
 
+TEST_F(ConversionTest, EachLineIsJudgedWithItsOwnLineEndAndADamagedFirstLineDecidesNothing) {
+    const std::vector<std::string> names = {"One", "Two", "Three", "Four", "Five"};
+    struct Case {
+        const char* what;
+        std::string headerEol;
+        std::string firstLine; ///< put before the records
+    };
+    const Case cases[] = {{"CRLF header, LF records", "\r\n", ""},
+                          {"damaged first record line", "\n", std::string(95, 'x') + "\n"},
+                          {"first record line one byte longer", "\n", LineA({"Zero", "HOSTA", 9, 0, ""}, 1) + "X\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = Header(3, 1, c.headerEol) + c.firstLine;
+        uint32_t number = 20;
+        for (const std::string& name : names)
+            file += LineA({name, "HOSTA", ++number, 0, "00000000"}, 1) + "\n";
+        m_installation->writeAdminFile("project.dat", file);
+        std::filesystem::remove(adminFile("project.dat.old"));
+        m_ui.boxes.clear();
+
+        ASSERT_EQ(CheckVersion(), 0);
+        std::vector<PRJ> list = records();
+        ASSERT_EQ(list.size(), names.size());
+        EXPECT_EQ(boxSaid("1 damaged lines"), !c.firstLine.empty());
+        EXPECT_EQ(text("project.dat.old"), file);
+    }
+}
+
 TEST_F(ConversionTest, InvalidHeadersLeaveTheFileAlone) {
     for (const std::string& file :
          {std::string("05n0000001\n"), std::string("00n0000001\n"), std::string("04x0000001\n"),

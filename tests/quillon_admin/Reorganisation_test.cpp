@@ -279,3 +279,42 @@ TEST_F(AdminTest, RenumberedLinkFileTakesItsDirectoryAlong) {
     EXPECT_TRUE(boxSaid("Invalid project name <" + tooLong + ".prj>."));
     EXPECT_EQ(records().size(), 2u);
 }
+
+TEST_F(AdminTest, EveryEntryThatCanBeRegisteredIsAndDirectoriesFollowTheRecordsNaming) {
+    const std::string fullUnder = "_" + std::string(49, 'u');
+    for (const char* host : {"HOSTA", "HOSTB"}) {
+        makeDirectory(host, "_Under.prj");
+        makeDirectory(host, fullUnder + ".prj");
+    }
+    // Names that differ from the record's entry only in case.
+    makeDirectory("HOSTB", "N0000044.PRJ");
+    writeInfo("HOSTB", "OLD JOB.PRJ", Project("OLD JOB", "HOSTB", 70, kFlagByName), 0);
+    // Directories that follow the naming of their information, and n0000000, which names by number.
+    writeInfo("HOSTB", "Hand Made.prj", Project("Hand Made", "HOSTB", 60), 0);
+    makeDirectory("HOSTB", "n0000000.prj");
+    for (int i = 1; i <= 5; ++i)
+        makeDirectory("HOSTB", "Plain " + std::to_string(i) + ".prj");
+
+    ASSERT_EQ(CreateAdministration(), 0);
+
+    EXPECT_EQ(record("_Under_").host, record("_Under").host == "HOSTA" ? "HOSTB" : "HOSTA");
+    // The second full-length name beginning with "_" cannot be made unique: it is reported and the
+    // host's other entries are registered all the same.
+    EXPECT_TRUE(boxSaid("Invalid project name <" + fullUnder + ".prj>."));
+    EXPECT_EQ(record("N0000044").number, 44u);
+    EXPECT_TRUE(fs::is_directory(entry("HOSTB", "n0000044.prj")));
+    EXPECT_EQ(record("OLD JOB").number, 70u);
+    EXPECT_EQ(fs::directory_entry(entry("HOSTB", "OLD JOB.prj")).path().filename(), "OLD JOB.prj");
+    EXPECT_EQ(record("Hand Made").number, 60u);
+    EXPECT_TRUE(fs::is_directory(entry("HOSTB", "n0000060.prj")));
+    EXPECT_FALSE(fs::exists(entry("HOSTB", "Hand Made.prj")));
+    PRJ zero = record("n0000000");
+    EXPECT_NE(zero.number, 0u);
+    EXPECT_FALSE(zero.status() & kFlagByName);
+    char renamed[16];
+    std::snprintf(renamed, sizeof renamed, "n%07u.prj", zero.number);
+    EXPECT_TRUE(fs::is_directory(entry("HOSTB", renamed)));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(record("Plain " + std::to_string(i)).host, "HOSTB") << i;
+    EXPECT_EQ(records().size(), 12u);
+}

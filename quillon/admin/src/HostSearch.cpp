@@ -64,12 +64,12 @@ bool ScanRoot(std::string_view host, bool networked, std::string& root) {
     return !root.empty() && platform::DirectoryExists(root);
 }
 
-// Registers the queued entries, last queued first; the first failure ends the list.
+// Registers the queued entries, last queued first. An entry that cannot be registered has been
+// reported; the entries behind it are registered all the same.
 void RegisterQueue(RegisterContext& context, Console* console, std::string_view host,
                    const std::vector<QueuedEntry>& queue) {
     for (auto it = queue.rbegin(); it != queue.rend(); ++it)
-        if (RegisterEntryIn(context, console, it->isFile, host, it->name) != 0)
-            return;
+        RegisterEntryIn(context, console, it->isFile, host, it->name);
 }
 
 } // namespace

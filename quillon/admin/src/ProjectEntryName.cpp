@@ -35,7 +35,7 @@ ProjectEntryName ClassifyProjectEntry(std::string_view entry) {
         uint32_t number = 0;
         for (size_t i = 1; i < 8; ++i)
             number = number * 10 + static_cast<uint32_t>(entry[i] - '0');
-        if (number <= kMaxProjectNumber && number != 0) {
+        if (number <= kMaxProjectNumber) { // n0000000 too: it gets a number when it is registered
             result.kind = ProjectEntryName::ByNumber;
             result.number = number;
             return result;

@@ -113,16 +113,19 @@ std::vector<uint8_t> ClearedMembers(int containers) {
 }
 
 // A "_" after the last non-blank character, or in place of the first one for a name of 50
-// characters, until no other record holds the name. False when the name cannot be made unique.
+// characters, until no other record holds the name. False when the name cannot be made unique: a
+// full name that begins with "_" already.
 bool MakeNameUnique(const ProjectTable& table, PRJ& record) {
     while (table.byName(record.name)) {
         std::string name = TrimProjectName(record.name);
-        if (name.empty() || name[0] == '_')
+        if (name.empty())
             return false;
-        if (name.size() >= kProjectNameLength)
+        if (name.size() < kProjectNameLength)
+            name += '_';
+        else if (name[0] != '_')
             name[0] = '_';
         else
-            name += '_';
+            return false;
         record.name = PadProjectName(name);
     }
     return true;
@@ -234,14 +237,13 @@ int RegisterEntryIn(RegisterContext& context, Console* console, bool isFile, std
                 status &= ~(kFlagLocked | kFlagMovedOut);
             reorganise = true;
         }
+        // The naming stays as the project's information says: the directory follows it below.
         if (kind.kind == ProjectEntryName::ByName) {
             if (!platform::EqualsNoCase(TrimProjectName(record.name), kind.name))
                 record.number = 0;
             record.name = PadProjectName(kind.name);
-            status |= kFlagByName;
         } else {
             record.number = kind.number;
-            status &= ~kFlagByName;
         }
         record.setStatus(status);
         record.members.resize(static_cast<size_t>(std::max(context.containers, 1)) * 4, 0);
