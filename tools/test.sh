@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is needed, builds and runs every test normally and under the
-# sanitizers, smoke-runs the benchmarks and runs each fuzz target for a few seconds.
+# sanitizers (the thread sanitizer for the two service libraries' tests only, which hold the threads),
+# smoke-runs the benchmarks and runs each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,11 @@ for preset in release asan; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+
+echo "== build and test: tsan (the tav_inf and veskadel tests)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs" --timeout 600
 
 echo "== benchmarks (smoke run)"
 for b in build/release/bin/bench_*; do

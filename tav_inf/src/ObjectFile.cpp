@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kBlockSize = 8192;
 constexpr int kRealSize = 8;
-constexpr int kNameSize = 32;
+constexpr int kSeriesNameSize = 32;
 constexpr int kRuleEqualSizes = 1;
 constexpr int kEmptyHeader = 12;
 constexpr double kOldTextRelease = 18.0;
@@ -98,20 +98,22 @@ int OpenObjectFile(const ObjectPath& object, int mode, int& error) {
     const int slot = 1;
     const int nameLength = int(object.fileName.size());
     const int backup = 0, bufferCount = 1, reserved = 0;
-    return C_OPEN(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize, kNameSize,
+    return C_OPEN(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize, kSeriesNameSize,
                   reserved, kRuleEqualSizes, error);
 }
 
 int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals) {
+    // A damaged chain has no length that any layout uses: that is -1, not the layer's code.
+    auto header = [](int code) { return code == kRecordDamagedChain || code == kRecordNoRoom ? -1 : code; };
     const int series = 0;
     reals = C_SERLEN(unit, series);
     if (reals < 0)
-        return reals;
+        return header(reals);
     if (reals == 0)
         return kEmptyHeader;
     bytes.assign(size_t(reals) * kRealSize, 0);
     const int read = C_READ(unit, series, bytes.data(), reals);
-    return read < 0 ? read : 0;
+    return read < 0 ? header(read) : 0;
 }
 
 int ReadHeaderFacts(const ObjectPath& object, HeaderFacts& facts) {

@@ -204,12 +204,15 @@ int OpenUnit(const OpenRequest& request, int& systemErrno) {
     if (result != 0) {
         if (result == kRecordSystemError && systemErrno == 0)
             systemErrno = ErrnoForLastError(platform::GetLastError());
-        CloseUnitFile(*unit);
+        CloseRegisteredFile(unit->file);
         return result;
     }
     unit->buffer.data.resize(unit->blockSize());
     unit->number = unit->file.fd();
-    return LinkUnit(std::move(unit))->number;
+    const int number = LinkUnit(unit);
+    if (number < 0)
+        CloseRegisteredFile(unit->file);
+    return number;
 }
 
 /// Shows a failed open to the user: errno 2 and 13 (and the foreign codes 228, 229, 241, 242)

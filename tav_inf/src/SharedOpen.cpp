@@ -94,11 +94,4 @@ std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind k
     return file;
 }
 
-void CloseUnitFile(Unit& unit) {
-    if (!unit.file.isOpen())
-        return;
-    UnregisterOpenFile(unit.file.fd());
-    unit.file.close();
-}
-
 } // namespace tavinf

@@ -23,10 +23,6 @@ std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind k
 /// The errno that matches a last error (2 and 3 give ENOENT, 5, 32 and 33 EACCES, ...); 0 for 0.
 int ErrnoForLastError(uint32_t lastError);
 
-/// Closes the unit's file and removes it from the open-file registry. Write-back failures show up
-/// earlier, in the forced flush of WriteTablesAndHeader.
-void CloseUnitFile(Unit& unit);
-
 /// Writes the buffered block and turns its end mark into -n. 0, or -1 with the buffer kept.
 int FlushWriteBuffer(Unit& unit);
 

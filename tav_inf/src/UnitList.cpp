@@ -1,6 +1,9 @@
-// Units are kept in opening order; the registry of open files sits under one lock. The unit list
-// has its own lock as well, so that opens and closes on different threads cannot tear it.
+// Units are kept in opening order. The list and the registry of open files share one lock: a unit's
+// number is its descriptor, so unlinking, unregistering and closing must happen as one step, or an
+// open on another thread could be handed the same number while the old unit is still linked.
 #include "UnitList.h"
+
+#include "tav_inf/RecordFile.h"
 
 #include "platform/Encoding.h"
 
@@ -13,35 +16,31 @@ namespace tavinf {
 
 namespace {
 
-struct UnitListState {
-    std::mutex lock;
-    std::vector<std::unique_ptr<Unit>> units;
-};
-
-UnitListState& Units() {
-    static UnitListState state;
-    return state;
-}
-
 struct RegistryEntry {
     std::string name;
     int access = 0;
 };
 
-struct OpenFileRegistry {
+struct OpenUnits {
     std::mutex lock;
-    std::map<int, RegistryEntry> entries;
+    std::vector<std::unique_ptr<Unit>> units;
+    std::map<int, RegistryEntry> registry;
+
+    bool nameOpen(std::string_view fullName) const {
+        return std::any_of(units.begin(), units.end(),
+                           [&](const auto& unit) { return platform::EqualsNoCase(unit->fullName, fullName); });
+    }
 };
 
-OpenFileRegistry& Registry() {
-    static OpenFileRegistry registry;
-    return registry;
+OpenUnits& State() {
+    static OpenUnits state;
+    return state;
 }
 
 } // namespace
 
 Unit* FindUnit(int number) {
-    UnitListState& state = Units();
+    OpenUnits& state = State();
     std::lock_guard guard(state.lock);
     for (auto& unit : state.units)
         if (unit->number == number)
@@ -50,41 +49,57 @@ Unit* FindUnit(int number) {
 }
 
 bool IsNameOpen(std::string_view fullName) {
-    UnitListState& state = Units();
+    OpenUnits& state = State();
     std::lock_guard guard(state.lock);
-    return std::any_of(state.units.begin(), state.units.end(),
-                       [&](const auto& unit) { return platform::EqualsNoCase(unit->fullName, fullName); });
+    return state.nameOpen(fullName);
 }
 
 int OpenUnitCount() {
-    UnitListState& state = Units();
+    OpenUnits& state = State();
     std::lock_guard guard(state.lock);
     return int(state.units.size());
 }
 
-Unit* LinkUnit(std::unique_ptr<Unit> unit) {
-    UnitListState& state = Units();
+int LinkUnit(std::unique_ptr<Unit>& unit) {
+    OpenUnits& state = State();
     std::lock_guard guard(state.lock);
+    if (state.nameOpen(unit->fullName))
+        return kRecordAlreadyOpen;
+    if (state.units.size() >= size_t(kMaxUnits))
+        return kRecordTooManyUnits;
+    const int number = unit->number;
     state.units.push_back(std::move(unit));
-    return state.units.back().get();
+    return number;
 }
 
-void UnlinkUnit(const Unit* unit) {
-    UnitListState& state = Units();
+void UnlinkAndClose(const Unit* unit) {
+    OpenUnits& state = State();
     std::lock_guard guard(state.lock);
-    std::erase_if(state.units, [&](const auto& linked) { return linked.get() == unit; });
+    const auto linked =
+        std::find_if(state.units.begin(), state.units.end(), [&](const auto& entry) { return entry.get() == unit; });
+    if (linked == state.units.end())
+        return;
+    platform::File& file = (*linked)->file;
+    if (file.isOpen()) {
+        state.registry.erase(file.fd());
+        file.close();
+    }
+    state.units.erase(linked);
 }
 
 void RegisterOpenFile(int handle, std::string_view name, int access) {
-    OpenFileRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    registry.entries[handle] = {std::string(name), access};
+    OpenUnits& state = State();
+    std::lock_guard guard(state.lock);
+    state.registry[handle] = {std::string(name), access};
 }
 
-void UnregisterOpenFile(int handle) {
-    OpenFileRegistry& registry = Registry();
-    std::lock_guard guard(registry.lock);
-    registry.entries.erase(handle);
+void CloseRegisteredFile(platform::File& file) {
+    OpenUnits& state = State();
+    std::lock_guard guard(state.lock);
+    if (!file.isOpen())
+        return;
+    state.registry.erase(file.fd());
+    file.close();
 }
 
 } // namespace tavinf

@@ -96,6 +96,8 @@ TEST_F(ObjectInfo, ClassifiesPathsByNameAndExtension) {
 
 TEST_F(ObjectInfo, ReadsEveryDrawingLayout) {
     DrawingFacts facts;
+    facts.name = "Ground floor, north wing, stairs and lift shaft of block C, level 0 EN"; // all 70 characters
+    ASSERT_EQ(facts.name.size(), 70u);
     for (int layout : {147, 139, 137, 80, 60, 44, 36}) {
         facts.release = layout >= 80 ? 20.3 : 18.5;
         const Info info =
@@ -142,7 +144,9 @@ TEST_F(ObjectInfo, RoundsTheReleaseHalfAwayFromZero) {
 
 TEST_F(ObjectInfo, ReadsThePlanHeader) {
     std::string header(61 * 8, '\0');
-    PutText(header, 0, "Plan name");
+    const std::string name = "Plan of the ground floor, north wing, with the stairs and the lift END";
+    ASSERT_EQ(name.size(), 70u);
+    PutText(header, 0, name);
     PutText(header, 70, "Plan second");
     PutText(header, 118, "0123456789");
     PutText(header, 128, "Fourth text");
@@ -164,7 +168,7 @@ TEST_F(ObjectInfo, ReadsThePlanHeader) {
     EXPECT_EQ(info.number2, -3);
     EXPECT_EQ(info.reals[0], -1.0);
     EXPECT_EQ(info.reals[1], -1.0);
-    EXPECT_EQ(std::string(info.name), "Plan name");
+    EXPECT_EQ(std::string(info.name), name);
     EXPECT_EQ(std::string(info.second), "Plan second");
     EXPECT_EQ(std::string(info.third), "0123456789");
     EXPECT_EQ(std::string(info.fourth), "Fourth text");
@@ -216,15 +220,41 @@ TEST_F(ObjectInfo, EmptyAndUnknownHeaderLengthsFailAndLeaveTheOutputsAlone) {
     EXPECT_EQ(COR_GetObjectVersion((dir / "empty.ndw").c_str()), -1);
 }
 
+TEST_F(ObjectInfo, ADamagedHeaderChainIsALengthNoLayoutUses) {
+    // Block size 64; series 0 starts at the first entry of the status table.
+    const struct {
+        const char* label;
+        std::vector<uint16_t> chain;
+        uint16_t firstBlock;
+    } cases[] = {
+        {"chain runs into a free block", {0, 2, 0}, 1},
+        {"chain loops", {0, 2, 1}, 1},
+        {"last block holds more than a block", {0, uint16_t(0x10000 - 65)}, 1},
+        {"first block beyond the entries", {0, uint16_t(0x10000 - 8)}, 4096},
+    };
+    for (const auto& c : cases) {
+        testsupport::RecordFileSpec spec;
+        spec.blockSize = 64;
+        spec.chainOverride = c.chain;
+        spec.statusOverride = {c.firstBlock};
+        spec.series[1] = testsupport::Reals8({1, 2});
+        const std::string path = Write("damaged.ndw", testsupport::BuildRecordFile(spec));
+        EXPECT_EQ(GetInfo(path).result, -1) << c.label;
+        EXPECT_EQ(COR_GetObjectVersion(path.c_str()), -1) << c.label;
+        const std::string assistant = Write("damaged.nas", testsupport::BuildRecordFile(spec));
+        EXPECT_EQ(In99(assistant.c_str(), "STAMP"), -1) << c.label;
+    }
+}
+
 TEST_F(ObjectInfo, OldTextsAreConvertedFromDosOnlyForGermanUsers) {
     DrawingFacts facts;
-    facts.name = "Gr\x81n \x84rger \x99l \xE1";
+    facts.name = "Gr\x81n \x84rger \x99l \xE1" + std::string(50, '.') + "\x94"; // the last at character 66
     facts.release = 17.5;
     const std::string oldPath = Write("old.ndw", ObjectFile(DrawingSeries(36, facts)));
     facts.release = 20.3;
     const std::string newPath = Write("new.ndw", ObjectFile(DrawingSeries(147, facts)));
     const std::string dosName = Padded(facts.name, 70);
-    const std::string windowsName = Padded("Gr\xFCn \xE4rger \xD6l \xDF", 70);
+    const std::string windowsName = Padded("Gr\xFCn \xE4rger \xD6l \xDF" + std::string(50, '.') + "\xF6", 70);
 
     EXPECT_EQ(std::string(GetInfo(oldPath).name, 70), dosName) << "not German";
     env.set("LANG", "de_DE.UTF-8");
