@@ -60,8 +60,8 @@ int RewriteInCallerRealSize(Unit& unit, int& systemErrno) {
     if (CopyUnitFile(unit, backupName, systemErrno) != 0)
         return kRecordSystemError;
     Unit source;
-    source.file = platform::File::open(backupName, platform::Access::Read, platform::ShareMode::ShareRead,
-                                       platform::Disposition::OpenExisting)
+    source.file = OpenRegularFile(backupName, platform::Access::Read, platform::ShareMode::ShareRead,
+                                  platform::Disposition::OpenExisting)
                       .value_or(platform::File());
     if (!source.file.isOpen())
         return SystemFailure(systemErrno);

@@ -3,6 +3,7 @@
 
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
+#include "RecordOpen.h"
 #include "tav_inf/DosText.h"
 
 #include "tav_inf/RecordFile.h"
@@ -87,7 +88,9 @@ void FactsFromLegacy(const std::vector<uint8_t>& header, HeaderFacts& facts) {
 
 } // namespace
 
-int OpenObjectFile(const ObjectPath& object, int mode, int& error) {
+namespace {
+
+int OpenInSlot(const ObjectPath& object, int mode, int backup, bool existingOnly, int& error) {
     // Slot 1 is process-wide: setting it and opening in it must not interleave between threads.
     static std::mutex slotLock;
     std::lock_guard guard(slotLock);
@@ -97,9 +100,21 @@ int OpenObjectFile(const ObjectPath& object, int mode, int& error) {
     }
     const int slot = 1;
     const int nameLength = int(object.fileName.size());
-    const int backup = 0, bufferCount = 1, reserved = 0;
-    return C_OPEN(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize, kSeriesNameSize,
-                  reserved, kRuleEqualSizes, error);
+    const int bufferCount = 1, reserved = 0;
+    return OpenRecordFile(slot, nameLength, object.fileName.data(), mode, backup, bufferCount, kBlockSize, kRealSize,
+                          kSeriesNameSize, reserved, kRuleEqualSizes, error, existingOnly);
+}
+
+} // namespace
+
+int OpenObjectFile(const ObjectPath& object, int& error) {
+    const int readOnly = 2, noBackup = 0;
+    return OpenInSlot(object, readOnly, noBackup, false, error);
+}
+
+int OpenObjectFileForStamp(const ObjectPath& object, int& error) {
+    const int update = 1, backup = 2;
+    return OpenInSlot(object, update, backup, true, error);
 }
 
 int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals) {
@@ -118,7 +133,7 @@ int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals) {
 
 int ReadHeaderFacts(const ObjectPath& object, HeaderFacts& facts) {
     int error = 0;
-    const int unit = OpenObjectFile(object, 2, error);
+    const int unit = OpenObjectFile(object, error);
     if (unit < 0)
         return -1;
     std::vector<uint8_t> header;

@@ -9,10 +9,14 @@
 
 namespace tavinf {
 
-/// Opens a classified object file in its directory's slot: mode 2 reads, mode 1 updates; block
-/// size 8192, 8-byte reals, 32-byte series names, real-size rule 1. The unit, or -1 with the
-/// layer's positive code in `error`.
-int OpenObjectFile(const ObjectPath& object, int mode, int& error);
+/// Opens a classified object file in its directory's slot for reading: block size 8192, 8-byte
+/// reals, 32-byte series names, real-size rule 1. The unit, or -1 with the layer's positive code in
+/// `error`.
+int OpenObjectFile(const ObjectPath& object, int& error);
+
+/// The same for an update that must not destroy the file: it must already be a record file (a file
+/// of 0 or 12 bytes is refused, not rebuilt), and it is first copied to its name + ".bak".
+int OpenObjectFileForStamp(const ObjectPath& object, int& error);
 
 /// Reads series 0: 0 with its bytes and length in reals, 12 when it is empty, or a layer code.
 int ReadHeaderSeries(int unit, std::vector<uint8_t>& bytes, int& reals);

@@ -9,6 +9,7 @@
 #include "platform/ProductPath.h"
 
 #include <cctype>
+#include <vector>
 
 namespace tavinf {
 
@@ -28,11 +29,50 @@ bool IsNumberedName(std::string_view stem, char letter) {
     return true;
 }
 
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+/// "." and ".." taken out without asking the disk, as the original's absolute-path call does: ".."
+/// drops the component before it and never climbs above the root ("/" or "\\HOST\share"). Empty
+/// components go too; a trailing separator stays.
+std::string WithoutDotComponents(std::string_view absolute) {
+    const bool unc = platform::IsUncPath(absolute);
+    const char separator = unc ? '\\' : '/';
+    std::vector<std::string_view> components;
+    size_t rootComponents = 0;
+    for (size_t start = 0; start <= absolute.size();) {
+        size_t end = start;
+        while (end < absolute.size() && !IsSeparator(absolute[end]))
+            ++end;
+        const std::string_view component = absolute.substr(start, end - start);
+        if (component == "..") {
+            if (components.size() > rootComponents)
+                components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.push_back(component);
+            if (unc && components.size() <= 2)
+                rootComponents = components.size();
+        }
+        start = end + 1;
+    }
+    std::string result = unc ? "\\\\" : "/";
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (i > 0)
+            result += separator;
+        result += components[i];
+    }
+    if (!components.empty() && IsSeparator(absolute.back()))
+        result += separator;
+    return result;
+}
+
 } // namespace
 
 std::optional<std::string> MakeAbsolute(std::string_view path) {
-    std::string absolute =
+    const std::string joined =
         IsAbsolute(path) ? std::string(path) : platform::JoinPath(platform::WorkingDirectory(), path);
+    std::string absolute = WithoutDotComponents(joined);
     if (absolute.size() > kMaxObjectPath)
         return std::nullopt;
     return absolute;
@@ -60,10 +100,10 @@ int KindOfFileName(std::string_view fileName) {
 }
 
 std::optional<ObjectPath> ClassifyObjectPath(const char* path) {
-    if (!path || !*path || !platform::FileExists(path))
+    if (!path || !*path)
         return std::nullopt;
     const std::optional<std::string> absolute = MakeAbsolute(path);
-    if (!absolute)
+    if (!absolute || !platform::FileExists(*absolute))
         return std::nullopt;
     const size_t cut = absolute->find_last_of("\\/");
     if (cut == std::string::npos)

@@ -25,7 +25,8 @@ struct ObjectPath {
     std::string fileName;  ///< name and extension, at most 70 characters
 };
 
-/// The path made absolute against the working directory; nothing when it is longer than 260.
+/// The path made absolute against the working directory, with "." and ".." taken out lexically as
+/// the original's absolute-path call does; nothing when it is longer than 260.
 std::optional<std::string> MakeAbsolute(std::string_view path);
 
 /// The kind a file name gives, or -1.

@@ -1,5 +1,7 @@
 // C_OPEN: the argument checks, the open under the sharing rules, the header and table checks, the
 // conversions an update open may need, and the report of a failure to the user.
+#include "RecordOpen.h"
+
 #include "tav_inf/RecordFile.h"
 
 #include "FileRewrite.h"
@@ -31,6 +33,7 @@ struct OpenRequest {
     int realSize;
     int nameSize;
     int realSizeRule;
+    bool existingOnly;
 };
 
 constexpr int kBackupWanted = 2;
@@ -177,7 +180,7 @@ int OpenUnit(const OpenRequest& request, int& systemErrno) {
         const uint32_t error = platform::GetLastError();
         if (error != platform::kErrorFileNotFound && error != platform::kErrorPathNotFound)
             return kRecordSystemError;
-        if (!IsUpdate(request))
+        if (!IsUpdate(request) || request.existingOnly)
             return kRecordNotFound;
         file = OpenShared(request.fullName, OpenKind::Create, systemErrno);
         if (!file)
@@ -187,7 +190,7 @@ int OpenUnit(const OpenRequest& request, int& systemErrno) {
     unit->file = std::move(*file);
 
     int result = 0;
-    if (IsUpdate(request) && !created) {
+    if (IsUpdate(request) && !created && !request.existingOnly) {
         const int64_t size = unit->file.size();
         if (size == 0 || size == kHeaderSize) {
             created = unit->file.truncate(0);
@@ -237,11 +240,19 @@ void ReportOpenFailure(const OpenRequest& request) {
 int C_OPEN(const int& slot, const int& nameLength, const char* name, const int& mode, const int& backup,
            const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize, const int& reserved,
            const int& realSizeRule, int& error) {
+    return OpenRecordFile(slot, nameLength, name, mode, backup, bufferCount, blockSize, realSize, nameSize, reserved,
+                          realSizeRule, error, false);
+}
+
+int OpenRecordFile(const int& slot, const int& nameLength, const char* name, const int& mode, const int& backup,
+                   const int& bufferCount, const int& blockSize, const int& realSize, const int& nameSize,
+                   const int& reserved, const int& realSizeRule, int& error, bool existingOnly) {
     (void)reserved;
     error = 0;
     errno = 0;
     platform::SetLastError(0);
-    OpenRequest request{slot, {}, {}, mode, backup, bufferCount, blockSize, realSize, nameSize, realSizeRule};
+    OpenRequest request{slot,      {},       {},       mode,         backup,      bufferCount,
+                        blockSize, realSize, nameSize, realSizeRule, existingOnly};
 
     if (nameLength < 1 || nameLength > kMaxSlotName || !name) {
         error = -kRecordBadArgument;

@@ -6,6 +6,7 @@
 #include "tav_inf/OpenMessages.h"
 
 #include "platform/LastError.h"
+#include "platform/ProductPath.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,11 +24,11 @@ std::optional<platform::File> TryOpen(const std::string& fullName, OpenKind kind
     using platform::ShareMode;
     switch (kind) {
     case OpenKind::ReadOnly:
-        return platform::File::open(fullName, Access::Read, ShareMode::ShareRead, Disposition::OpenExisting);
+        return OpenRegularFile(fullName, Access::Read, ShareMode::ShareRead, Disposition::OpenExisting);
     case OpenKind::Update:
-        return platform::File::open(fullName, Access::ReadWrite, ShareMode::ShareNone, Disposition::OpenExisting);
+        return OpenRegularFile(fullName, Access::ReadWrite, ShareMode::ShareNone, Disposition::OpenExisting);
     case OpenKind::Create:
-        return platform::File::open(fullName, Access::ReadWrite, ShareMode::ShareNone, Disposition::CreateAlways);
+        return OpenRegularFile(fullName, Access::ReadWrite, ShareMode::ShareNone, Disposition::CreateAlways);
     }
     return std::nullopt;
 }
@@ -46,6 +47,11 @@ bool AskRetry(const std::string& fullName) {
 
 } // namespace
 
+std::optional<platform::File> OpenRegularFile(const std::string& fullName, platform::Access access,
+                                              platform::ShareMode share, platform::Disposition disposition) {
+    return platform::File::openNativeNoFollow(platform::ToNativePath(fullName), access, share, disposition);
+}
+
 int ErrnoForLastError(uint32_t lastError) {
     switch (lastError) {
     case 0:
@@ -56,6 +62,7 @@ int ErrnoForLastError(uint32_t lastError) {
     case platform::kErrorInvalidName:
         return ENOENT;
     case platform::kErrorAccessDenied:
+    case platform::kErrorNotSupported: // a link, FIFO or device: no file this layer may open
     case platform::kErrorSharingViolation:
     case platform::kErrorLockViolation:
         return EACCES;

@@ -4,6 +4,7 @@
 #include "HeaderLayouts.h"
 #include "LittleEndian.h"
 #include "ObjectFile.h"
+#include "UnitBackup.h"
 #include "tav_inf/DosText.h"
 
 #include "tav_inf/RecordFile.h"
@@ -23,7 +24,6 @@ using Stamp = std::array<uint8_t, 12>;
 
 constexpr size_t kMaxWalkedDirectory = 159;
 constexpr uint32_t kErrorBufferOverflow = 111;
-constexpr int kUpdate = 1;
 constexpr double kOldTextRelease = 18.0;
 
 int PutStampAndWrite(int unit, const Stamp& stamp) {
@@ -68,12 +68,21 @@ int StampFile(const char* path, const Stamp& stamp) {
         return -1;
     }
     int error = 0;
-    const int unit = OpenObjectFile(*object, kUpdate, error);
+    const int unit = OpenObjectFileForStamp(*object, error);
     if (unit < 0)
         return -error;
+    // A failure at any point, a full disk in the middle of the tables included, puts the backup back.
+    const std::string fullName = object->directory + object->fileName;
     const int result = PutStampAndWrite(unit, stamp);
-    const int closed = C_CLOSE(unit, 0);
-    return result != 0 ? result : closed;
+    if (result != 0) {
+        CloseRestoringBackup(unit);
+        return result;
+    }
+    if (const int closed = C_CLOSE(unit, 0); closed != 0) {
+        RestoreBackup(fullName);
+        return closed;
+    }
+    return platform::DeleteFile(fullName + ".bak") ? 0 : -1;
 }
 
 bool EndsWithAssistantExtension(const std::string& name) {

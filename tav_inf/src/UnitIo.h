@@ -20,6 +20,11 @@ enum class OpenKind { ReadOnly, Update, Create };
 /// registry. On failure `systemErrno` holds the errno that matches the last error.
 std::optional<platform::File> OpenShared(const std::string& fullName, OpenKind kind, int& systemErrno);
 
+/// Opens a product path that must name a regular file itself: a final symbolic link is not followed,
+/// and a link, FIFO or device is refused (last error 50) without blocking.
+std::optional<platform::File> OpenRegularFile(const std::string& fullName, platform::Access access,
+                                              platform::ShareMode share, platform::Disposition disposition);
+
 /// The errno that matches a last error (2 and 3 give ENOENT, 5, 32 and 33 EACCES, ...); 0 for 0.
 int ErrnoForLastError(uint32_t lastError);
 

@@ -14,6 +14,18 @@
 
 namespace tavinf {
 
+namespace {
+
+/// A copy that broke off is removed: half a backup must not pass for the file it was taken from.
+int FailedCopy(platform::File& copy, const std::string& target, int& systemErrno) {
+    systemErrno = ErrnoForLastError(platform::GetLastError());
+    copy.close();
+    platform::DeleteFile(target);
+    return kRecordSystemError;
+}
+
+} // namespace
+
 int WriteTablesAndHeader(Unit& unit) {
     if (FlushWriteBuffer(unit) != 0)
         return kRecordSystemError;
@@ -44,7 +56,8 @@ int WriteTablesAndHeader(Unit& unit) {
 }
 
 int CopyUnitFile(Unit& unit, const std::string& target, int& systemErrno) {
-    std::optional<platform::File> copy = platform::File::open(
+    // A link planted at the target's name is refused, never written through.
+    std::optional<platform::File> copy = OpenRegularFile(
         target, platform::Access::Write, platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
     if (!copy) {
         systemErrno = ErrnoForLastError(platform::GetLastError());
@@ -54,15 +67,13 @@ int CopyUnitFile(Unit& unit, const std::string& target, int& systemErrno) {
     std::vector<uint8_t> chunk(kChunk);
     for (uint64_t offset = 0;;) {
         const int64_t got = unit.file.readAt(chunk.data(), kChunk, offset);
-        if (got < 0 || (got > 0 && copy->write(chunk.data(), uint64_t(got)) != got)) {
-            systemErrno = ErrnoForLastError(platform::GetLastError());
-            return kRecordSystemError;
-        }
+        if (got < 0 || (got > 0 && copy->write(chunk.data(), uint64_t(got)) != got))
+            return FailedCopy(*copy, target, systemErrno);
         if (got == 0)
             break;
         offset += uint64_t(got);
     }
-    return copy->flush() ? 0 : kRecordSystemError;
+    return copy->flush() ? 0 : FailedCopy(*copy, target, systemErrno);
 }
 
 } // namespace tavinf

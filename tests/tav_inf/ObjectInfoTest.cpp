@@ -5,12 +5,14 @@
 #include "tav_inf/DosText.h"
 #include "tav_inf/tav_inf.h"
 
+#include "platform/LastError.h"
 #include "platform/ScriptedUserInterface.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 using namespace tavinftest;
 
@@ -92,6 +94,29 @@ TEST_F(ObjectInfo, ClassifiesPathsByNameAndExtension) {
     const std::string longDirectory = dir / std::string(170, 'd');
     EXPECT_EQ(GetInfo(Write(std::string(170, 'd') + "/a.ndw", ObjectFile(DrawingSeries(147, {})))).result, -1)
         << longDirectory;
+}
+
+TEST_F(ObjectInfo, DotComponentsAreTakenOutBeforeTheLengthsAreMeasured) {
+    Write("T/x.ndw", ObjectFile(DrawingSeries(147, {})));
+    // A working directory of 155 characters: joined as it stands, "../../T/" would make the
+    // directory longer than 159; taken out, it is dir/T/.
+    const size_t deepSize = 155 - dir.path().size() - 2;
+    const std::string work = dir / (std::string(deepSize / 2, 'w') + "/" + std::string(deepSize - deepSize / 2, 'v'));
+    ASSERT_EQ(work.size(), 155u);
+    std::filesystem::create_directories(work);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    const Info viaParents = GetInfo("../../T/x.ndw");
+    const Info viaDot = GetInfo("./../../T/./x.ndw");
+    const int stamped = In99("../../T/x.ndw", "AB");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(viaParents.result, 0);
+    EXPECT_EQ(viaDot.result, 0);
+    EXPECT_EQ(stamped, -1) << "found and classified, but no assistant file";
+    EXPECT_EQ(platform::GetLastError(), 1u);
+    EXPECT_EQ(GetInfo(dir / "T/../T/x.ndw").result, 0);
+    EXPECT_EQ(GetInfo(dir / "missing/../T/x.ndw").result, 0) << "taken out without asking the disk";
+    EXPECT_EQ(COR_GetObjectVersion((dir / "T/x.ndw/..").c_str()), -1) << "the directory T is no object file";
 }
 
 TEST_F(ObjectInfo, ReadsEveryDrawingLayout) {

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 using namespace tavinftest;
@@ -59,6 +62,73 @@ TEST_F(Stamp, AShortStampTextIsPaddedWithZeroBytes) {
     EXPECT_EQ(StampOf(path), std::string("AB") + std::string(10, '\0'));
     EXPECT_EQ(In99(path.c_str(), "0123456789ABCDEF"), 0);
     EXPECT_EQ(StampOf(path), "0123456789AB");
+    EXPECT_FALSE(fs::exists(path + ".bak")) << "the backup goes once the stamp is in place";
+}
+
+/// Lets no file of this process grow beyond `bytes` while it lives: writes beyond fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = SIG_DFL;
+};
+
+TEST_F(Stamp, AStampThatRunsOutOfSpaceLeavesTheOldFile) {
+    // Small blocks: the header of 36 reals grows to 147 (release 21) and takes blocks beyond the old
+    // end of the file, where its tables were, before the disk is full.
+    DrawingFacts facts;
+    facts.release = 21.0;
+    testsupport::RecordFileSpec spec;
+    spec.blockSize = 64;
+    spec.nameSize = 32;
+    spec.series[0] = DrawingSeries(36, facts);
+    spec.series[1] = testsupport::Reals8({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    spec.series[2] = testsupport::Reals8({11, 12});
+    const std::string bytes = testsupport::BuildRecordFile(spec);
+    const std::string path = Write("grow.nas", bytes);
+    for (size_t room : {size_t(0), size_t(100), size_t(700)}) {
+        int result = 0;
+        {
+            FileSizeLimit limit(bytes.size() + room);
+            result = In99(path.c_str(), "GROWN");
+        }
+        EXPECT_NE(result, 0) << room;
+        EXPECT_TRUE(*testsupport::ReadFile(path) == bytes) << "room for " << room << " more bytes";
+        EXPECT_FALSE(fs::exists(path + ".bak")) << room;
+    }
+    EXPECT_EQ(In99(path.c_str(), "GROWN"), 0) << "with room the same stamp goes in";
+    EXPECT_EQ(HeaderOf(path).size(), 147u * 8);
+}
+
+TEST_F(Stamp, LeftoversOfAnInterruptedCreationAreRefusedAndLeftAlone) {
+    std::string emptyTables(12, '\0');
+    emptyTables[0] = 'R';
+    emptyTables[4] = 64; // block size 64, version 0, no tables
+    emptyTables[11] = 8;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"zero.nas", ""}, {"twelve.nas", "ABCDEFGHIJKL"}, {"header.nas", emptyTables}};
+    for (const auto& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        EXPECT_LT(In99(path.c_str(), "AB"), 0) << c.name;
+        ASSERT_TRUE(fs::exists(path)) << c.name;
+        EXPECT_EQ(*testsupport::ReadFile(path), c.bytes) << c.name;
+        EXPECT_FALSE(fs::exists(path + ".bak")) << c.name;
+    }
 }
 
 TEST_F(Stamp, TheHeaderIsRewrittenInTheLayoutOfItsReleaseCarryingUnknownFieldsAlong) {
