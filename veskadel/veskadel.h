@@ -65,7 +65,8 @@ VESKADEL_EXPORT int Backup_Compare(void);
 VESKADEL_EXPORT int Backup_CompareGui(int ignored, void* ownerWindow);
 
 /// Puts the saved files of an application's compared backups back (the oldest saved version wins),
-/// removes those backups and registers the application's components again. 0; 1 = list unreadable.
+/// removes those backups and registers the application's components again. 0; 1 = list unreadable;
+/// 2 = some saved file could not be put back: its backup and record stay for another attempt.
 VESKADEL_EXPORT int Backup_Recover(const char* appName);
 
 /// Removes an application's backups that were prepared but never compared. 0; 1 = list unreadable.

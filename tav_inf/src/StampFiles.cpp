@@ -11,6 +11,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 
 #include <array>
 #include <cerrno>
@@ -100,34 +102,32 @@ int TooLong() {
     return -1;
 }
 
+/// Walks the tree physically: symbolic links are never followed (a link as the root gives -1), FIFOs
+/// and devices are passed by, and a file system mounted below the directory is not entered.
 int StampTree(const std::string& directory, const Stamp& stamp) {
     if (directory.size() > kMaxWalkedDirectory)
         return TooLong();
-    const std::string base = directory.ends_with('\\') || directory.ends_with('/') ? directory : directory + "\\";
-    platform::FileInfo entry;
-    std::optional<platform::FileSearch> search = platform::FileSearch::first(base + "*", entry);
-    if (!search) {
-        if (platform::GetLastError() != platform::kErrorFileNotFound)
-            return -1;
+    int result = 0;
+    platform::TreeVisitor visitor;
+    visitor.enter = [&](const platform::TreeEntry& entry) {
+        if (entry.kind == platform::EntryKind::SymbolicLink && entry.depth == 0)
+            result = -1;
+        else if (entry.kind == platform::EntryKind::Directory && entry.depth > 0 &&
+                 platform::ToProductPath(entry.nativePath).size() + 1 > kMaxWalkedDirectory)
+            result = TooLong();
+        else if (entry.kind == platform::EntryKind::File && EndsWithAssistantExtension(entry.name))
+            result = StampFile(platform::ToProductPath(entry.nativePath).c_str(), stamp);
+        return result == 0 ? platform::WalkAction::Continue : platform::WalkAction::Stop;
+    };
+    switch (platform::WalkTree(platform::ToNativePath(directory), {}, visitor)) {
+    case platform::WalkResult::Complete:
         platform::SetLastError(0);
         return 0;
-    }
-    do {
-        int result = 0;
-        if (entry.isDirectory()) {
-            if (base.size() + entry.name.size() + 1 > kMaxWalkedDirectory)
-                return TooLong();
-            result = StampTree(base + entry.name, stamp);
-        } else if (EndsWithAssistantExtension(entry.name)) {
-            result = StampFile((base + entry.name).c_str(), stamp);
-        }
-        if (result != 0)
-            return result;
-    } while (search->next(entry));
-    if (platform::GetLastError() != platform::kErrorNoMoreFiles)
+    case platform::WalkResult::Stopped:
+        return result;
+    default:
         return -1;
-    platform::SetLastError(0);
-    return 0;
+    }
 }
 
 int StampPath(const char* path, const char* stampText) {

@@ -49,13 +49,22 @@ protected:
     }
 };
 
-int Info(const std::string& path) {
+int Info(const std::string& path, std::string* stampOut = nullptr) {
     int kind, release, n1, n2;
     time_t t1, t2, t3;
     double reals[2];
     char name[71], second[49], third[11], fourth[33], stamp[13];
-    return COR_GetObjectInfo(path.c_str(), &kind, &release, &t1, &t2, &t3, &n1, &n2, reals, name, second, third, fourth,
-                             stamp);
+    const int result = COR_GetObjectInfo(path.c_str(), &kind, &release, &t1, &t2, &t3, &n1, &n2, reals, name, second,
+                                         third, fourth, stamp);
+    if (stampOut)
+        stampOut->assign(stamp, 12);
+    return result;
+}
+
+std::string StampOf(const std::string& path) {
+    std::string stamp;
+    EXPECT_EQ(Info(path, &stamp), 0) << path;
+    return stamp;
 }
 
 TEST_F(SpecialFiles, AFifoIsNoObjectFileAndNeverBlocks) {
@@ -65,6 +74,14 @@ TEST_F(SpecialFiles, AFifoIsNoObjectFileAndNeverBlocks) {
     const std::string assistant = Fifo("y.nas");
     EXPECT_EQ(WithinSeconds(assistant, [&] { return In99(assistant.c_str(), "AB"); }), -1);
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(SpecialFiles, ATreeWalkPassesFifosBy) {
+    const std::string fifo = Fifo("tree/sub/pipe.nas");
+    testsupport::WriteFile(dir / "tree/sub/real.nas", ObjectFile(DrawingSeries(147, {})));
+    const std::string tree = dir / "tree";
+    EXPECT_EQ(WithinSeconds(fifo, [&] { return In99(tree.c_str(), "WALK"); }), 0);
+    EXPECT_EQ(StampOf(dir / "tree/sub/real.nas"), std::string("WALK") + std::string(8, '\0'));
 }
 
 TEST_F(SpecialFiles, AFinalSymbolicLinkIsNotFollowed) {
@@ -78,6 +95,21 @@ TEST_F(SpecialFiles, AFinalSymbolicLinkIsNotFollowed) {
     fs::create_symlink(dir / "outside/target.nas", dir / "planted.nas");
     EXPECT_EQ(In99((dir / "planted.nas").c_str(), "AB"), -1);
     EXPECT_TRUE(*testsupport::ReadFile(dir / "outside/target.nas") == original) << "never written through";
+}
+
+TEST_F(SpecialFiles, ATreeWalkNeverFollowsALink) {
+    const std::string original = ObjectFile(DrawingSeries(147, {}));
+    testsupport::WriteFile(dir / "outside/away.nas", original);
+    testsupport::WriteFile(dir / "tree/own.nas", original);
+    fs::create_directory_symlink(dir / "outside", dir / "tree/linked");
+    fs::create_symlink(dir / "outside/away.nas", dir / "tree/alias.nas");
+    fs::create_directory_symlink(dir / "tree", dir / "treelink");
+
+    EXPECT_EQ(In99((dir / "tree").c_str(), "OWN"), 0);
+    EXPECT_EQ(StampOf(dir / "tree/own.nas"), std::string("OWN") + std::string(9, '\0'));
+    EXPECT_TRUE(*testsupport::ReadFile(dir / "outside/away.nas") == original);
+    EXPECT_EQ(In99((dir / "treelink").c_str(), "LINK"), -1) << "a link as the root is not walked";
+    EXPECT_EQ(StampOf(dir / "tree/own.nas"), std::string("OWN") + std::string(9, '\0'));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Installation backups: numbering, prepare, compare, recover with the oldest version winning,
 // rollback, the list's renumbering, the window variants and a broken list.
+#include "AsAnotherUser.h"
 #include "VeskadelTest.h"
 
 #include "veskadel/src/BackupDirectory.h"
@@ -190,6 +191,56 @@ TEST_F(Backups, RecoverAndRollbackTouchOnlyTheirApplicationAndState) {
     EXPECT_EQ(Backup_Recover("Other"), 0);
     EXPECT_EQ(stored(), (std::map<std::string, StoredRecord>{{"0", {app, root + "\\backup-0", "App", "Done"}}}));
     EXPECT_TRUE(std::filesystem::exists(root + "/backup-0/f.txt"));
+}
+
+TEST_F(Backups, RecoverByAUserWhoMayWriteButNotOwnTheFilesKeepsEveryVersion) {
+    storeRecord("0", {app, root + "\\backup-0", "App", "Done"});
+    testsupport::WriteFile(root + "/backup-0/a.txt", "saved a");
+    testsupport::WriteFile(root + "/backup-0/b.txt", "saved b");
+    install("a.txt", "installed a", 1);
+    install("b.txt", "installed b", 2);
+    // Everything open to the other user except b.txt, which it may not write; nothing is its own.
+    testsupport::WriteFile(errorLogPath(), "");
+    for (const std::string& path : {dir.path(), app, root, root + "/backup-0", dir / "registry"})
+        chmod(path.c_str(), 0777);
+    for (const std::string& path : {app + "/a.txt", root + "/backup-0/a.txt", root + "/backup-0/b.txt", errorLogPath()})
+        chmod(path.c_str(), 0666);
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "registry"))
+        chmod(entry.path().c_str(), 0666);
+    chmod((app + "/b.txt").c_str(), 0644);
+
+    const std::optional<int> refused = veskadeltest::RunAsNobody([] { return Backup_Recover("App"); });
+    if (!refused)
+        GTEST_SKIP() << "needs root to act as user 65534";
+    EXPECT_EQ(*refused, 2) << "b.txt could not be put back";
+    EXPECT_EQ(appFile("a.txt"), "saved a") << "what arrived stays, although its times could not be set";
+    EXPECT_EQ(appFile("b.txt"), "installed b");
+    EXPECT_EQ(backupFile(0, "a.txt"), "saved a") << "the backup stays while any of its files is missing";
+    EXPECT_EQ(backupFile(0, "b.txt"), "saved b");
+    EXPECT_EQ(stored().size(), 1u);
+
+    chmod((app + "/b.txt").c_str(), 0666);
+    EXPECT_EQ(veskadeltest::RunAsNobody([] { return Backup_Recover("App"); }), 0);
+    EXPECT_EQ(appFile("a.txt"), "saved a");
+    EXPECT_EQ(appFile("b.txt"), "saved b");
+    EXPECT_FALSE(std::filesystem::exists(root + "/backup-0")) << "verified in place, the backup goes";
+    EXPECT_TRUE(stored().empty());
+    EXPECT_NE(errorLog().find("Could not set the times and rights of the restored file"), std::string::npos);
+}
+
+TEST_F(Backups, RecoverNeverWritesIntoAFifoOrThroughALink) {
+    storeRecord("0", {app, root + "\\backup-0", "App", "Done"});
+    testsupport::WriteFile(root + "/backup-0/pipe", "saved pipe");
+    testsupport::WriteFile(root + "/backup-0/link", "saved link");
+    testsupport::WriteFile(dir / "elsewhere", "not part of the application");
+    ASSERT_EQ(mkfifo((app + "/pipe").c_str(), 0666), 0);
+    std::filesystem::create_symlink(dir / "elsewhere", app + "/link");
+
+    EXPECT_EQ(Backup_Recover("App"), 2);
+    EXPECT_EQ(testsupport::ReadFile(dir / "elsewhere"), "not part of the application");
+    EXPECT_EQ(backupFile(0, "pipe"), "saved pipe");
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_NE(errorLog().find("Could not copy backup-file to application directory"), std::string::npos);
 }
 
 TEST_F(Backups, WritingTheListRenumbersWithoutGaps) {

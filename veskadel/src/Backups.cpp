@@ -8,6 +8,7 @@
 #include "veskadel/src/ExportGuard.h"
 #include "veskadel/src/FileWorker.h"
 #include "veskadel/src/NativeCopy.h"
+#include "veskadel/src/RestoredFile.h"
 #include "veskadel/veskadel.h"
 
 #include "platform/FileSystem.h"
@@ -25,7 +26,7 @@ namespace veskadel {
 namespace {
 
 /// What an export returns when the backup list cannot be opened or stored.
-enum : int { kListFailed = 1, kIsLastListFailed = -1 };
+enum : int { kListFailed = 1, kIsLastListFailed = -1, kRestoreIncomplete = 2 };
 
 bool Fits(std::string_view appDir, std::string_view appName, std::string_view root) {
     if (appDir.size() <= kMaxBackupPathChars && appName.size() <= kMaxApplicationChars &&
@@ -109,22 +110,30 @@ class Restore {
 public:
     explicit Restore(const std::vector<BackupRecord>& records) : m_records(records), m_names(records.size()) {}
 
-    void restoreFiles(size_t index) {
+    /// Puts the record's saved files back. True when every one of them is verified in its place, so
+    /// that the backup may go; a file that did not arrive keeps the whole backup.
+    bool restoreFiles(size_t index) {
         const BackupRecord& record = m_records[index];
         const std::string backup = platform::ToNativePath(record.backup);
         const std::string base = platform::ToNativePath(record.base);
-        ForEachEntry(backup, [&](const DirectoryEntry& entry) {
+        bool complete = true;
+        const Listing listing = ForEachEntry(backup, [&](const DirectoryEntry& entry) {
             const auto installed = EntryFacts(base + "/" + entry.name);
             if (!installed || installed->directory)
                 return;
             const std::string saved = backup + "/" + entry.name;
-            if (const std::string* newer = newerBackupHolding(index, entry.name)) {
-                if (!CopyFileNative(saved, *newer + "/" + entry.name))
-                    ReportError("Could not copy backup-file to newer backup directory");
-            } else if (!CopyFileNative(saved, base + "/" + entry.name)) {
-                ReportError("Could not copy backup-file to application directory");
+            const std::string* newer = newerBackupHolding(index, entry.name);
+            const std::string target = (newer ? *newer : base) + "/" + entry.name;
+            if (!PutSavedFileBack(saved, target) || !HoldsSameBytes(saved, target)) {
+                complete = false;
+                ReportError(newer ? "Could not copy backup-file to newer backup directory"
+                                  : "Could not copy backup-file to application directory");
             }
         });
+        if (listing == Listing::Unlistable) // a backup directory that is gone holds nothing to put back
+            return platform::GetLastError() == platform::kErrorFileNotFound ||
+                   platform::GetLastError() == platform::kErrorPathNotFound;
+        return complete && listing == Listing::Complete;
     }
 
 private:
@@ -170,21 +179,28 @@ int Recover(std::string_view appName) {
         return kListFailed;
     std::vector<BackupRecord>& records = list->records();
     std::string restoredBase;
+    bool incomplete = false;
     Restore restore(records);
     for (size_t index = 0; index < records.size(); ++index) {
         BackupRecord& record = records[index];
         if (!record.compared || record.removed || record.application != appName)
             continue;
-        restore.restoreFiles(index);
-        DeleteBackupDirectory(record.backup);
-        record.removed = true;
+        // A backup whose files did not all arrive stays, with its record, for another attempt.
+        if (restore.restoreFiles(index)) {
+            DeleteBackupDirectory(record.backup);
+            record.removed = true;
+        } else {
+            incomplete = true;
+        }
         if (!record.base.empty())
             restoredBase = record.base;
     }
     DebugOutput("Calling registration -" + restoredBase + "-");
     if (!restoredBase.empty())
         RegisterComponents(restoredBase);
-    return list->write() ? 0 : kListFailed;
+    if (!list->write())
+        return kListFailed;
+    return incomplete ? kRestoreIncomplete : 0;
 }
 
 int Rollback(std::string_view appName) {
