@@ -1,5 +1,6 @@
 // The per-thread last error and its mapping from and to the C library's errno values.
 #include "platform/LastError.h"
+#include "platform/Settings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +30,8 @@ const char* OwnText(uint32_t error) {
         return "The file name, directory name or volume label syntax is incorrect";
     case kErrorDirectory:
         return "The directory name is invalid";
+    case kErrorRegistryCorrupt:
+        return "The configuration registry database is corrupt";
     case kErrorFileCorrupt:
         return "The file or directory is corrupted and unreadable";
     case kErrorHostNotFound:

@@ -110,6 +110,26 @@ TEST_P(DamagedAdministration, OtherProjectsStayAndRestoreYieldsEachOnce) {
         EXPECT_EQ(Run({name, "-exist"}).exitCode, 0) << name;
 }
 
+TEST(DamagedStart, BrokenHeaderAndBrokenSettingsSayWhatIsBroken) {
+    testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
+    installation.addHost("HOSTB").addUser("anna", "ADMIN", 1, true).loginAs("anna").emptyAdministration();
+    testsupport::TempDir work;
+    installation.writeAdminFile("project.dat", "04x0000001\n");
+    for (const char* command : {"-exist", "-erase_y"}) {
+        QuillonResult result = quillontest::RunQuillon({"Anchor", command}, work.path());
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.boxes.find("its first line is not a header"), std::string::npos) << result.boxes;
+        EXPECT_EQ(result.boxes.find("another version"), std::string::npos) << result.boxes;
+    }
+
+    std::string hive = installation.root() + "/registry/machine.reg";
+    testsupport::WriteFile(hive, testsupport::ReadFile(hive).value_or("") + "[broken\n");
+    QuillonResult result = quillontest::RunQuillon({"Anchor", "-exist"}, work.path());
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.boxes.find("machine.reg:"), std::string::npos) << result.boxes;
+    EXPECT_EQ(result.stderrOut.find("completed successfully"), std::string::npos) << result.stderrOut;
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, DamagedAdministration,
                          ::testing::Values(Damage{"OneByteLonger", [](std::string& line) { line += 'X'; }},
                                            Damage{"OneByteShorter", [](std::string& line) { line.pop_back(); }},

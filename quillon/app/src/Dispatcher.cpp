@@ -4,6 +4,8 @@
 
 #include "TavCor_Reg10/TavReg.h"
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
+#include "platform/LastError.h"
+#include "platform/Settings.h"
 #include "platform/UserInterface.h"
 #include "quillon/app/CommandTable.h"
 #include "quillon/app/ConfirmationFlag.h"
@@ -55,9 +57,28 @@ bool PrepareProcess() {
     return true;
 }
 
+// What keeps the settings from being read: "path:line: what" of a hive that cannot be parsed, or
+// nothing. The registry library keeps its own reading, so the hives are read here once more.
+std::string HiveProblem() {
+    platform::SettingsStore& settings = platform::SettingsStore::instance();
+    for (platform::Hive hive : {platform::Hive::Machine, platform::Hive::User}) {
+        settings.keyExists(hive, "SOFTWARE");
+        if (std::string problem = settings.lastProblem(); !problem.empty())
+            return problem;
+    }
+    return {};
+}
+
 int RunCommand(const CommandEntry& entry, const std::vector<std::string>& words) {
     if (lzinit(0) != 0) {
-        MessageOutput(kMessageError, "The installation's \"Net\" setup path (InstallRoot\\NetPath) is not set.\n");
+        // The settings say why: a hive that cannot be read names its file and line.
+        uint32_t error = platform::GetLastError();
+        std::string problem = HiveProblem();
+        if (!problem.empty())
+            MessageOutput(kMessageError, "The installation's settings cannot be read:\n%s\n", problem.c_str());
+        else
+            MessageOutput(kMessageError, "The installation's \"Net\" setup path (InstallRoot\\NetPath) is not set.\n");
+        platform::SetLastError(error != 0 ? error : platform::kErrorFileNotFound);
         lgstop_C_("lfpath_ini");
     }
     if (entry.confirmationOff)
