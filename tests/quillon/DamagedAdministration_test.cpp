@@ -130,6 +130,27 @@ TEST(DamagedStart, BrokenHeaderAndBrokenSettingsSayWhatIsBroken) {
     EXPECT_EQ(result.stderrOut.find("completed successfully"), std::string::npos) << result.stderrOut;
 }
 
+TEST(FullDisk, ACreateThatDoesNotFitLeavesNoPartOfALineAndSaysWhy) {
+    testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
+    installation.addHost("HOSTB").addUser("anna", "ADMIN", 1, true).loginAs("anna").emptyAdministration();
+    testsupport::TempDir work;
+    ASSERT_EQ(quillontest::RunQuillon({"Anchor", "-create", "HOSTB"}, work.path()).exitCode, 0);
+    std::string administration = installation.nativeAdminDirectory() + "/project.dat";
+    std::string before = testsupport::ReadFile(administration).value_or("");
+
+    // No file may grow past the end of the next line's first 50 bytes, as on a disk that is full.
+    const std::string limit = "--fsize=" + std::to_string(before.size() + 50);
+    const std::vector<std::string> fullDisk = {"sh", "-c", "trap '' XFSZ; exec prlimit " + limit + " \"$@\"", "sh"};
+    QuillonResult create = quillontest::RunQuillon({"Buoy", "-create", "HOSTB"}, work.path(), {}, fullDisk);
+    if (create.exitCode == 127)
+        GTEST_SKIP() << "prlimit cannot limit the size of files here";
+    EXPECT_EQ(create.exitCode, ExitStatusOf(-1));
+    EXPECT_NE(create.boxes.find("The project <Buoy> could not be created."), std::string::npos) << create.boxes;
+    EXPECT_EQ(testsupport::ReadFile(administration).value_or(""), before);
+    EXPECT_FALSE(fs::exists(installation.nativeProjectRoot("HOSTB") + "/n0000002.prj"));
+    EXPECT_EQ(quillontest::RunQuillon({"Buoy", "-create", "HOSTB"}, work.path()).exitCode, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, DamagedAdministration,
                          ::testing::Values(Damage{"OneByteLonger", [](std::string& line) { line += 'X'; }},
                                            Damage{"OneByteShorter", [](std::string& line) { line.pop_back(); }},

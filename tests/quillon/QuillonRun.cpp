@@ -10,12 +10,13 @@
 namespace quillontest {
 
 QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory,
-                         const QuillonStreams& streams) {
+                         const QuillonStreams& streams, const std::vector<std::string>& launcher) {
     QuillonResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return result;
-    std::vector<std::string> words{QUILLON_BINARY};
+    std::vector<std::string> words = launcher;
+    words.push_back(QUILLON_BINARY);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -35,7 +36,7 @@ QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string
         close(pipeFds[0]);
         if (chdir(workDirectory.c_str()) != 0)
             _exit(127);
-        execv(argv[0], argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(pipeFds[1]);

@@ -21,9 +21,10 @@ struct QuillonStreams {
 };
 
 /// Runs `quillon args...` in `workDirectory` (native), in a new session without a terminal, with the
-/// environment of the test process.
+/// environment of the test process; through `launcher` (a program and its arguments, such as setpriv)
+/// when one is given.
 QuillonResult RunQuillon(const std::vector<std::string>& args, const std::string& workDirectory,
-                         const QuillonStreams& streams = {});
+                         const QuillonStreams& streams = {}, const std::vector<std::string>& launcher = {});
 
 /// The exit status that a result code leaves (its low eight bits).
 inline int ExitStatusOf(int code) {
