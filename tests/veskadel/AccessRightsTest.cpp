@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -109,6 +111,37 @@ TEST_F(AccessRights, DirectoryNeedsTheEntryForNewEntriesToo) {
     // A new file below inherits the grant.
     testsupport::WriteFile(directory + "/new.txt", "x");
     EXPECT_EQ(ReadEntries(directory + "/new.txt", ACL_TYPE_ACCESS, users).group, std::vector<std::string>{"rwx"});
+}
+
+/// The entries of a list as short texts with numeric ids ("u:65534:r-x"), in sorted order.
+std::set<std::string> AclEntries(const std::string& path, acl_type_t type) {
+    acl_t acl = acl_get_file(path.c_str(), type);
+    char* text = acl ? acl_to_any_text(acl, nullptr, '\n', TEXT_NUMERIC_IDS | TEXT_ABBREVIATE) : nullptr;
+    std::set<std::string> entries;
+    std::istringstream lines(text ? text : "<unreadable>");
+    for (std::string line; std::getline(lines, line);)
+        entries.insert(line);
+    acl_free(text);
+    acl_free(acl);
+    return entries;
+}
+
+TEST_F(AccessRights, NobodyButTheGroupGainsWhenTheMaskGrows) {
+    const std::string users = std::to_string(this->users);
+    const std::string directory = dir / "masked";
+    std::filesystem::create_directory(directory);
+    const char* masked = "u::rwx,u:65534:rwx,g::rwx,g:65534:-wx,m::r-x,o::---";
+    SetAcl(directory, ACL_TYPE_ACCESS, masked);
+    SetAcl(directory, ACL_TYPE_DEFAULT, masked);
+
+    EXPECT_EQ(AddAccessRightsFile(directory.c_str()), 1);
+
+    // Each entry keeps what the old mask let it have; only the group holds more.
+    const std::set<std::string> expected = {"u::rwx", "u:65534:r-x", "g::r-x", "g:65534:--x", "g:" + users + ":rwx",
+                                            "m::rwx", "o::---"};
+    EXPECT_EQ(AclEntries(directory, ACL_TYPE_ACCESS), expected);
+    EXPECT_EQ(AclEntries(directory, ACL_TYPE_DEFAULT), expected);
+    EXPECT_EQ(HasAccessRights(directory.c_str()), 1);
 }
 
 TEST_F(AccessRights, MaskThatNarrowsTheEntryIsNoFullAccess) {

@@ -3,6 +3,8 @@
 
 #include <acl/libacl.h>
 
+#include <optional>
+
 namespace veskadel {
 
 namespace {
@@ -32,6 +34,52 @@ bool SetFullPermissions(acl_entry_t entry) {
            acl_set_permset(entry, permissions) == 0;
 }
 
+/// The permissions of the list's mask entry; nothing when the list has no mask.
+std::optional<acl_permset_t> MaskPermissions(acl_t acl, bool& failed) {
+    acl_entry_t entry;
+    for (int found = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); found != 0;
+         found = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+        acl_tag_t tag;
+        acl_permset_t permissions;
+        if (found < 0 || acl_get_tag_type(entry, &tag) != 0 ||
+            (tag == ACL_MASK && acl_get_permset(entry, &permissions) != 0)) {
+            failed = true;
+            return std::nullopt;
+        }
+        if (tag == ACL_MASK)
+            return permissions;
+    }
+    return std::nullopt;
+}
+
+/// Cuts every entry the mask applies to (named users, named groups, the owning group) down to what
+/// the mask let it have, so that a wider mask later gives none of them more than before.
+bool NarrowToMask(acl_t acl) {
+    bool failed = false;
+    const std::optional<acl_permset_t> mask = MaskPermissions(acl, failed);
+    if (!mask)
+        return !failed;
+    acl_entry_t entry;
+    for (int found = acl_get_entry(acl, ACL_FIRST_ENTRY, &entry); found != 0;
+         found = acl_get_entry(acl, ACL_NEXT_ENTRY, &entry)) {
+        acl_tag_t tag;
+        acl_permset_t permissions;
+        if (found < 0 || acl_get_tag_type(entry, &tag) != 0)
+            return false;
+        if (tag != ACL_USER && tag != ACL_GROUP && tag != ACL_GROUP_OBJ)
+            continue;
+        if (acl_get_permset(entry, &permissions) != 0)
+            return false;
+        for (acl_perm_t perm : {ACL_READ, ACL_WRITE, ACL_EXECUTE}) {
+            if (acl_get_perm(*mask, perm) == 0 && acl_delete_perm(permissions, perm) != 0)
+                return false;
+        }
+        if (acl_set_permset(entry, permissions) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AclStep GrantGroupFullAccess(AclHandle& handle, gid_t group) {
@@ -43,6 +91,8 @@ AclStep GrantGroupFullAccess(AclHandle& handle, gid_t group) {
             handle.reset(acl);
         }
     };
+    if (!NarrowToMask(acl))
+        return AclStep::ReadEntry;
     acl_entry_t entry;
     // Deleting while walking is not allowed: restart the walk after each removal.
     for (bool removed = true; removed;) {

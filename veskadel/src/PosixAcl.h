@@ -19,7 +19,8 @@ using AclHandle = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 enum class AclStep { None, ReadEntry, RemoveEntry, AddEntry, Mask };
 
 /// Replaces every entry of the group by one entry with read, write and execute, and recomputes the
-/// mask so the entry takes full effect. On failure returns the step that failed (errno set).
+/// mask so the entry takes full effect. Every other entry the old mask narrowed is first cut down to
+/// its former effective rights: only the group gains. On failure returns the step that failed (errno set).
 AclStep GrantGroupFullAccess(AclHandle& acl, gid_t group);
 
 /// True when the list holds an entry of the group with read, write and execute that the mask (if
