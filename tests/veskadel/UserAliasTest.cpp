@@ -1,8 +1,11 @@
 // The user alias file: the current user's line, domain names, the line rules and the writing results.
+#include "AsAnotherUser.h"
 #include "VeskadelTest.h"
 
 #include "veskadel/src/AccountDatabase.h"
 #include "veskadel/veskadel.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -100,6 +103,26 @@ TEST_F(Usralias, DomainsNeedADomainAccountAndAFileWithLines) {
     EXPECT_EQ(AddDomainsToUsralias(aliasFile.c_str()), -2);
     EXPECT_EQ(AddDomainsToUsralias((dir / "missing").c_str()), -2);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST_F(Usralias, AFileThatMayBeWrittenInADirectoryThatTakesNoNewFilesIsRewrittenInPlace) {
+    const std::string locked = dir / "locked";
+    std::filesystem::create_directory(locked);
+    const std::string file = locked + "/usralias";
+    testsupport::WriteFile(file, "bob:cad\n");
+    testsupport::WriteFile(errorLogPath(), "");
+    chmod(dir.path().c_str(), 0777); // the temporary directory
+    chmod(locked.c_str(), 0755);     // no new file beside the alias file
+    chmod(file.c_str(), 0666);
+    chmod(errorLogPath().c_str(), 0666);
+
+    const std::optional<int> result =
+        veskadeltest::RunAsNobody([&file] { return AddCurrentUserToUsralias(file.c_str()); });
+    if (!result)
+        GTEST_SKIP() << "needs root to act as user 65534";
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(testsupport::ReadFile(file), "bob:cad\nanna:sysadm\n");
+    EXPECT_EQ(leftovers(), 0);
 }
 
 TEST_F(Usralias, FailuresLeaveTheFileAsItWas) {

@@ -47,8 +47,18 @@ std::string ReadAll(int fd, bool& ok) {
     }
 }
 
+/// Writes the bytes over the file where it stands, as the original's copy over it did: for a directory
+/// in which the caller may write the file but not create one beside it.
+bool RewriteInPlace(const std::string& content, const std::string& target) {
+    auto file = platform::File::openNativeNoFollow(target, platform::Access::Write, platform::ShareMode::ShareNone,
+                                                   platform::Disposition::OpenExisting);
+    return file && file->writeAt(content.data(), content.size(), 0) == int64_t(content.size()) &&
+           file->truncate(content.size()) && file->flush();
+}
+
 /// Replaces the alias file by the temporary file's bytes without ever leaving it half-written: the
 /// bytes go to a new file beside it (with the old file's mode and owner), which is renamed over it.
+/// Only where no file may be created beside it is the file rewritten in place.
 bool ReplaceWithCopy(const std::string& temporary, const std::string& target) {
     const int source = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
@@ -63,7 +73,7 @@ bool ReplaceWithCopy(const std::string& temporary, const std::string& target) {
     std::string sibling = target + ".Tarvelmoorsetup-XXXXXX";
     const int fd = mkostemp(sibling.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return (errno == EACCES || errno == EPERM) && existed && RewriteInPlace(content, target);
     ok = WriteAll(fd, content) && fsync(fd) == 0;
     if (ok && existed) {
         ok = fchmod(fd, old.st_mode & 07777) == 0;
