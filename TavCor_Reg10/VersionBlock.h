@@ -5,7 +5,7 @@
 //
 //   offset  size  field
 //   0       4     magic "TVVR"
-//   4       4     block size in bytes, this header included (at most 8000)
+//   4       4     block size in bytes, this header included (only the first 8000 bytes are read)
 //   8       24    fixed version information, the answer to "\":
 //                   +0  signature 0xFEEF04BD
 //                   +4  structure version 0x00010000
@@ -23,7 +23,8 @@
 //                 "\StringFileInfo\<key>\<name>" answers with the value bytes.
 //
 // The block must end exactly where its size says. A block that breaks any of these rules is not a
-// version block: the program then counts as one without a version resource.
+// version block: the program then counts as one without a version resource. Of a block longer than
+// 8000 bytes the first 8000 are read: the fixed information and whatever lies wholly inside count.
 #pragma once
 
 #include <cstddef>
@@ -47,7 +48,8 @@ inline constexpr size_t kFixedInfoSize = 24;
 /// A checked version block with the look-ups of the original's version query.
 class VersionBlock {
 public:
-    /// Checks the whole layout; nothing when the bytes are not a well-formed block.
+    /// Checks the whole layout; nothing when the bytes are not a well-formed block. Given the first
+    /// kVersionInfoLimit bytes of a longer block, it keeps the entries that lie wholly inside them.
     static std::optional<VersionBlock> parse(std::string_view bytes);
 
     /// The value of a sub-block path: "\" (the fixed information), "\VarFileInfo\Translation"

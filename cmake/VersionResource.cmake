@@ -6,9 +6,85 @@
 #       [LANGUAGE 0x0409] [CODEPAGE 0x04E4])
 #
 # generates a C file holding the block as a byte array placed into that section and adds it to the
-# target. The layout of the block is described in TavCor_Reg10/VersionBlock.h; texts go in as written.
+# target. The layout of the block is described in TavCor_Reg10/VersionBlock.h. Texts are given in
+# UTF-8 and stored in Windows-1252, as every text of the suite; a character that code page cannot
+# hold becomes "?" with a warning. The array is marked to be kept, so that linking with
+# -Wl,--gc-sections does not drop the section that nothing in the program refers to.
 
 set(_TARVELMOOR_VERSION_BLOCK_LIMIT 8000)
+# Unicode of the Windows-1252 bytes 0x80 to 0x9F (the undefined five as the C1 controls, as Windows).
+set(_TARVELMOOR_CP1252_HIGH
+    20AC 81 201A 192 201E 2026 2020 2021 2C6 2030 160 2039 152 8D 17D 8F
+    90 2018 2019 201C 201D 2022 2013 2014 2DC 2122 161 203A 153 9D 17E 178)
+
+# The Windows-1252 byte (decimal) of a Unicode character, or nothing when the code page lacks it.
+function(_tarvelmoor_cp1252_byte out code)
+    if(code LESS 128 OR (code GREATER_EQUAL 160 AND code LESS 256))
+        set(${out} ${code} PARENT_SCOPE)
+        return()
+    endif()
+    set(index 0)
+    foreach(unicode ${_TARVELMOOR_CP1252_HIGH})
+        math(EXPR value "0x${unicode}")
+        if(value EQUAL code)
+            math(EXPR byte "128 + ${index}")
+            set(${out} ${byte} PARENT_SCOPE)
+            return()
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The Windows-1252 bytes of a UTF-8 text, as a list of "0x.." items.
+function(_tarvelmoor_cp1252_bytes out text)
+    string(HEX "${text}" hex)
+    string(REGEX MATCHALL ".." pairs "${hex}")
+    list(LENGTH pairs count)
+    set(bytes)
+    set(index 0)
+    while(index LESS count)
+        list(GET pairs ${index} pair)
+        math(EXPR code "0x${pair}")
+        if(code LESS 128)
+            set(following 0)
+        elseif(code GREATER_EQUAL 194 AND code LESS_EQUAL 223)
+            set(following 1)
+            math(EXPR code "${code} & 31")
+        elseif(code GREATER_EQUAL 224 AND code LESS_EQUAL 239)
+            set(following 2)
+            math(EXPR code "${code} & 15")
+        elseif(code GREATER_EQUAL 240 AND code LESS_EQUAL 244)
+            set(following 3)
+            math(EXPR code "${code} & 7")
+        else()
+            message(FATAL_ERROR "tarvelmoor_version_resource: not UTF-8: ${text}")
+        endif()
+        while(following GREATER 0)
+            math(EXPR following "${following} - 1")
+            math(EXPR index "${index} + 1")
+            if(index GREATER_EQUAL count)
+                message(FATAL_ERROR "tarvelmoor_version_resource: not UTF-8: ${text}")
+            endif()
+            list(GET pairs ${index} pair)
+            math(EXPR next "0x${pair}")
+            if(next LESS 128 OR next GREATER 191)
+                message(FATAL_ERROR "tarvelmoor_version_resource: not UTF-8: ${text}")
+            endif()
+            math(EXPR code "(${code} << 6) | (${next} & 63)")
+        endwhile()
+        _tarvelmoor_cp1252_byte(byte ${code})
+        if(byte STREQUAL "")
+            message(WARNING "tarvelmoor_version_resource: \"${text}\" holds a character that Windows-1252 "
+                            "cannot hold; it became \"?\"")
+            set(byte 63)
+        endif()
+        math(EXPR byte "${byte}" OUTPUT_FORMAT HEXADECIMAL)
+        list(APPEND bytes ${byte})
+        math(EXPR index "${index} + 1")
+    endwhile()
+    set(${out} ${bytes} PARENT_SCOPE)
+endfunction()
 
 # Appends the little-endian bytes of a 16-bit number to the list named by `out`.
 function(_tarvelmoor_append_u16 out value)
@@ -26,22 +102,16 @@ function(_tarvelmoor_append_u32 out value)
     set(${out} ${bytes} PARENT_SCOPE)
 endfunction()
 
-# Appends a text as its bytes, preceded by its 16-bit length.
+# Appends a text as its Windows-1252 bytes, preceded by their 16-bit count.
 function(_tarvelmoor_append_text out text)
     set(bytes ${${out}})
-    string(HEX "${text}" hex)
-    string(LENGTH "${hex}" hexLength)
-    math(EXPR length "${hexLength} / 2")
+    _tarvelmoor_cp1252_bytes(textBytes "${text}")
+    list(LENGTH textBytes length)
     if(length GREATER 65535)
         message(FATAL_ERROR "tarvelmoor_version_resource: text too long: ${text}")
     endif()
     _tarvelmoor_append_u16(bytes ${length})
-    if(length GREATER 0)
-        string(REGEX MATCHALL ".." pairs "${hex}")
-        foreach(pair ${pairs})
-            list(APPEND bytes "0x${pair}")
-        endforeach()
-    endif()
+    list(APPEND bytes ${textBytes})
     set(${out} ${bytes} PARENT_SCOPE)
 endfunction()
 
@@ -142,7 +212,7 @@ function(tarvelmoor_version_resource target)
     set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.c)
     file(CONFIGURE OUTPUT ${generated} CONTENT
 "/* The version block of @target@, generated by tarvelmoor_version_resource. */
-__attribute__((section(\".tarvelmoor_version\"), used, aligned(4)))
+__attribute__((section(\".tarvelmoor_version\"), used, retain, aligned(4)))
 static const unsigned char tarvelmoor_version_block_@symbol@[@blockSize@] = {@initializer@};
 " @ONLY)
     target_sources(${target} PRIVATE ${generated})

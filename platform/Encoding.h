@@ -6,7 +6,8 @@
 
 namespace platform {
 
-/// Windows-1252 to UTF-8. Never fails: the five bytes the code page leaves undefined map to U+FFFD.
+/// Windows-1252 to UTF-8. Never fails: the five bytes the code page leaves undefined map to the C1
+/// controls U+0081, U+008D, U+008F, U+0090 and U+009D, as on Windows, and so survive the way back.
 std::string Cp1252ToUtf8(std::string_view text);
 
 /// UTF-8 to Windows-1252. A character the code page cannot hold, or a malformed sequence, becomes

@@ -125,6 +125,16 @@ bool DeleteFile(std::string_view productPath);
 /// Renames or moves a file or directory; refused with 32 while the source is held; with
 /// `replaceExisting` false an existing target fails with 183.
 bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting = false);
+/// Puts `replacement`, a new file written beside `target`, into its place in one rename, under the
+/// rules of a rewrite in place: refused with 5 when the caller may not write `target` (or it is
+/// read-only) and with 32 while another holder forbids writing it. The new file takes over the owner,
+/// group, mode, DOS attributes and access list of the file it replaces; a caller that may not give
+/// files away stays the owner, and no set-id bit then passes to it. A missing target is simply
+/// created. On failure `replacement` is left for the caller to remove (errno tells the cause too).
+/// Every file that the suite rewrites by a rename goes through here.
+bool ReplaceFile(std::string_view replacement, std::string_view target);
+/// The same for native UTF-8 paths, taken exactly as given.
+bool ReplaceFileNative(const std::string& replacement, const std::string& target);
 /// Copies one file's contents, times, permissions and DOS attributes (no sharing lock on the source
 /// besides a read check; the target is held exclusively while it is written, and removed again when
 /// the copy fails). With `failIfExists` an existing target fails with 80.

@@ -68,7 +68,8 @@ bool WriteAndRename(const std::string& productPath, std::string_view text, bool 
             return false;
         }
     }
-    if (FaultHere() || !platform::MoveFile(temporary, productPath, replace)) {
+    if (FaultHere() || !(replace ? platform::ReplaceFile(temporary, productPath)
+                                 : platform::MoveFile(temporary, productPath, false))) {
         uint32_t error = platform::GetLastError();
         platform::DeleteFile(temporary);
         platform::SetLastError(error);

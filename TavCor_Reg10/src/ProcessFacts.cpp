@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavcor {
@@ -17,6 +18,22 @@ bool NeedsQuotes(const std::string& argument) {
            argument[0] == '\'';
 }
 
+constexpr std::string_view kDeletedMark = " (deleted)";
+
+/// The kernel marks the link of an executable that was deleted or replaced since it started (a
+/// package upgrade) with " (deleted)". A file that really bears such a name is this very file.
+std::string WithoutDeletedMark(std::string path) {
+    if (!path.ends_with(kDeletedMark))
+        return path;
+    struct stat running;
+    struct stat named;
+    if (::stat("/proc/self/exe", &running) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        running.st_dev == named.st_dev && running.st_ino == named.st_ino)
+        return path;
+    path.resize(path.size() - kDeletedMark.size());
+    return path;
+}
+
 } // namespace
 
 std::optional<std::string> ExecutablePath() {
@@ -24,14 +41,15 @@ std::optional<std::string> ExecutablePath() {
     ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
     if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer))
         return std::nullopt;
-    std::string path = platform::Utf8ToCp1252(std::string_view(buffer, static_cast<size_t>(length)));
+    std::string path = platform::Utf8ToCp1252(WithoutDeletedMark(std::string(buffer, static_cast<size_t>(length))));
     if (path.size() + 1 > kExecutablePathBuffer)
         return std::nullopt;
     return path;
 }
 
 std::string ProgramNameOf(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
+    // Only the slash separates: a backslash is an ordinary character of a Linux file name.
+    size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);

@@ -36,14 +36,30 @@ std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path) 
     return ProductValuePlace(*hiveValue, path);
 }
 
+namespace {
+
+/// The check-out procedures ask whether this value is set: an empty text must not say "checked out"
+/// to one of them while the "Net" setup path already leads back to the central directory.
+bool EmptyMeansUnset(const ValuePlace& place) {
+    return place.hive == platform::Hive::Machine &&
+           platform::EqualsNoCase(place.key, std::string(kProductSettingsRoot) + "\\InstallRoot") &&
+           platform::EqualsNoCase(place.name, "CheckedOutPath");
+}
+
+} // namespace
+
+std::optional<std::string> ReadProductText(const ValuePlace& place) {
+    auto text = platform::SettingsStore::instance().getString(place.hive, place.key, place.name);
+    if (!text || (text->empty() && EmptyMeansUnset(place)))
+        return std::nullopt;
+    return text;
+}
+
 std::optional<std::string> ReadProductText(platform::Hive hive, std::string_view path) {
     auto place = ProductValuePlace(hive, path);
     if (!place)
         return std::nullopt;
-    auto value = platform::SettingsStore::instance().get(place->hive, place->key, place->name);
-    if (!value || value->type != platform::SettingValue::Type::String)
-        return std::nullopt;
-    return value->text;
+    return ReadProductText(*place);
 }
 
 bool CopyToBuffer(std::string_view text, char* buffer, int size) {

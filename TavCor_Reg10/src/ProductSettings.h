@@ -28,7 +28,9 @@ std::optional<ValuePlace> ProductValuePlace(platform::Hive hive, std::string_vie
 /// The same for the hive named by its text; nothing also for a missing or unknown hive or path.
 std::optional<ValuePlace> ProductValuePlace(const char* hive, const char* path);
 
-/// A text value of the product; nothing when missing or not a text.
+/// A text value of the product; nothing when missing or not a text. An empty
+/// "InstallRoot\CheckedOutPath" counts as not set, for every reader alike.
+std::optional<std::string> ReadProductText(const ValuePlace& place);
 std::optional<std::string> ReadProductText(platform::Hive hive, std::string_view path);
 
 /// Copies a text with its terminator into a buffer of `size` bytes; false (and an empty buffer) when

@@ -45,8 +45,8 @@ int NSYST_TavRegGetString(const char* hive, const char* path, char* buffer, int 
         if (!place || buffer == nullptr || size <= 0)
             return false;
         buffer[0] = '\0';
-        auto value = SettingsStore::instance().get(place->hive, place->key, place->name);
-        return value && value->type == SettingValue::Type::String && tavcor::CopyToBuffer(value->text, buffer, size);
+        auto text = tavcor::ReadProductText(*place);
+        return text && tavcor::CopyToBuffer(*text, buffer, size);
     });
 }
 

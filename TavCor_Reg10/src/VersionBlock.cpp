@@ -57,12 +57,23 @@ std::optional<VersionBlock> VersionBlock::parse(std::string_view bytes) {
     if (bytes.size() < kHeaderSize || bytes.substr(0, 4) != kMagic)
         return std::nullopt;
     uint32_t blockSize = ReadU32(bytes, 4);
-    if (blockSize < kHeaderSize || blockSize > bytes.size() || blockSize > kVersionInfoLimit)
+    // Only the first bytes of a longer block are read, as the original read no more: what lies
+    // wholly inside them counts, the rest is missing.
+    const bool cut = blockSize > kVersionInfoLimit && bytes.size() >= kVersionInfoLimit;
+    if (cut)
+        blockSize = kVersionInfoLimit;
+    if (blockSize < kHeaderSize || blockSize > bytes.size())
         return std::nullopt;
 
     VersionBlock block;
     block.m_bytes.assign(bytes.substr(0, blockSize));
     Cursor cursor(block.m_bytes, kHeaderSize);
+    // Running out of bytes breaks a whole block, but only ends a cut one.
+    auto ending = [&]() -> std::optional<VersionBlock> {
+        if (!cut)
+            return std::nullopt;
+        return std::move(block);
+    };
 
     auto fixedStart = cursor.skip(kFixedInfoSize);
     if (!fixedStart)
@@ -71,36 +82,32 @@ std::optional<VersionBlock> VersionBlock::parse(std::string_view bytes) {
 
     auto translationCount = cursor.u16();
     if (!translationCount)
-        return std::nullopt;
+        return ending();
     auto translationStart = cursor.skip(4 * size_t{*translationCount});
     if (!translationStart)
-        return std::nullopt;
+        return ending();
     block.m_translations = {*translationStart, 4 * size_t{*translationCount}};
 
     auto tableCount = cursor.u16();
     if (!tableCount)
-        return std::nullopt;
+        return ending();
     for (uint32_t t = 0; t < *tableCount; ++t) {
-        StringTable table;
         auto keyStart = cursor.skip(kTableKeySize);
-        auto stringCount = cursor.u16();
-        if (!keyStart || !stringCount)
-            return std::nullopt;
-        table.key = {*keyStart, kTableKeySize};
+        auto stringCount = keyStart ? cursor.u16() : std::nullopt;
+        if (!stringCount)
+            return ending();
+        block.m_tables.push_back({{*keyStart, kTableKeySize}, {}});
         for (uint32_t s = 0; s < *stringCount; ++s) {
             StringEntry entry;
             for (Range* range : {&entry.name, &entry.value}) {
                 auto length = cursor.u16();
-                if (!length)
-                    return std::nullopt;
-                auto start = cursor.skip(*length);
+                auto start = length ? cursor.skip(*length) : std::nullopt;
                 if (!start)
-                    return std::nullopt;
+                    return ending();
                 *range = {*start, *length};
             }
-            table.strings.push_back(entry);
+            block.m_tables.back().strings.push_back(entry);
         }
-        block.m_tables.push_back(std::move(table));
     }
     if (!cursor.atEnd())
         return std::nullopt;

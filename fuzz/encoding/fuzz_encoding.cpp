@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsUndefinedCp1252(unsigned char c) {
-    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
-
 void Check(bool condition) {
     if (!condition)
         std::abort();
@@ -29,11 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(cp1252.size() <= input.size());
     Check(replaced || platform::Cp1252ToUtf8(cp1252) == input); // clean input survives the way back
 
-    // Every Windows-1252 text survives UTF-8, apart from the five undefined bytes.
-    const std::string back = platform::Utf8ToCp1252(platform::Cp1252ToUtf8(input));
-    Check(back.size() == input.size());
-    for (size_t i = 0; i < input.size(); ++i)
-        Check(back[i] == input[i] || (IsUndefinedCp1252(static_cast<unsigned char>(input[i])) && back[i] == '?'));
+    // Every Windows-1252 text survives UTF-8, the five bytes the code page leaves undefined too.
+    Check(platform::Utf8ToCp1252(platform::Cp1252ToUtf8(input)) == input);
 
     // The first byte splits a pattern from a name.
     const size_t split = size ? data[0] % (size + 1) : 0;

@@ -1,6 +1,7 @@
 // Hive files on disk: stamped reads, the writers' lock file and atomic replacement.
 #include "platform/src/HiveFile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/LastError.h"
 
 #include <cerrno>
@@ -164,22 +165,14 @@ bool ReplaceHiveFile(const std::string& path, std::string_view text, HiveFileSta
         problem = SystemProblem(temporary, errno);
         return false;
     }
-    struct stat old;
-    bool ok = true;
-    if (::stat(path.c_str(), &old) == 0)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
     struct stat st;
-    ok = ok && ::fstat(fd, &st) == 0;
-    int failure = errno;
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    const int failure = errno;
     ::close(fd);
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
+    if (!written || !ReplaceFileNative(temporary, path)) {
+        const int cause = written ? errno : failure;
         ::unlink(temporary.c_str());
-        problem = SystemProblem(path, failure);
+        problem = SystemProblem(path, cause);
         return false;
     }
     stamp = StampFromStat(st);

@@ -56,8 +56,9 @@ private:
 };
 
 /// Replaces the hive with `text`: a temporary file in the same directory, fsync, rename over the
-/// hive, fsync of the directory. Keeps the permissions of the file it replaces. Gives the new
-/// file's stamp; on failure the last error is set, `problem` says why and the hive is unchanged.
+/// hive (ReplaceFileNative: refused with 5 when the caller may not write the hive; owner and mode
+/// kept), fsync of the directory. Gives the new file's stamp; on failure the last error is set,
+/// `problem` says why and the hive is unchanged.
 bool ReplaceHiveFile(const std::string& path, std::string_view text, HiveFileStamp& stamp, std::string& problem);
 
 } // namespace platform

@@ -91,7 +91,7 @@ TEST(Scan, NumbersAndWordsAsScanfReadsThem) {
 TEST(ProgramName, FileNameWithoutDirectoryAndExtension) {
     EXPECT_EQ(tavcor::ProgramNameOf("/opt/tarvelmoor/bin/quillon"), "quillon");
     EXPECT_EQ(tavcor::ProgramNameOf("/opt/x.d/tool.v2.bin"), "tool.v2");
-    EXPECT_EQ(tavcor::ProgramNameOf("C:\\Programs\\Quillon.exe"), "Quillon");
+    EXPECT_EQ(tavcor::ProgramNameOf("/opt/a\\b.bin"), "a\\b") << "a backslash is part of a Linux file name";
     EXPECT_EQ(tavcor::ProgramNameOf("/opt/.hidden"), "");
 }
 

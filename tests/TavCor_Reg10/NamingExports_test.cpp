@@ -45,6 +45,8 @@ TEST_F(NamingExportsTest, ProgramsTellNameAndProductVersion) {
         {"solvendar", "Solvendar", "1 15.3"}, {"skellun", "SkellunSolvendar", "1 2010.0"},
         {"lower", "solvendar", "1 2008.0"},   {"general", "Quillon", "1 2009.0"},
         {"plain", "(none)", "1 0.0"},
+        // Linked with -Wl,--gc-sections; its name was given in UTF-8 and is kept in Windows-1252.
+        {"collected", "Pr\xFC" "fer \x80", "1 2011.4"},
     };
     for (const Case& c : cases) {
         auto values = RunForValues(Probe(c.probe), {});
@@ -150,6 +152,18 @@ TEST_F(NamingExportsTest, ProgramNameAndLongExecutablePaths) {
     auto values = RunForValues(named.string(), {});
     EXPECT_EQ(values["program"], "tool.v2");
     EXPECT_EQ(values["internal"], "Solvendar");
+
+    // A backslash is part of a Linux file name; a program deleted or replaced while it runs keeps
+    // its name and its version block.
+    for (const char* how : {"delete", "replace"}) {
+        std::filesystem::path odd = copies.path() + "/a\\b.bin";
+        std::filesystem::remove(odd);
+        std::filesystem::copy_file(Probe("solvendar"), odd);
+        testsupport::ScopedEnv self("REG10_PROBE_SELF", how);
+        auto changed = RunForValues(odd.string(), {});
+        EXPECT_EQ(changed["program"], "a\\b") << how;
+        EXPECT_EQ(changed["internal"], "Solvendar") << how;
+    }
 
     // An executable path that does not fit 260 characters gives no record at all.
     std::filesystem::path deep = copies.path();

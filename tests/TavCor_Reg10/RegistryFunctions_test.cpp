@@ -118,6 +118,14 @@ TEST_F(RegistryFunctionsTest, SetupPathsAndTheCheckedOutCopy) {
     EXPECT_EQ(NSYST_TavRegGetSetupPath("Net", buffer), 1);
     EXPECT_STREQ(buffer, "\\\\SERVER\\cad");
 
+    // An empty check-out path is no check-out, for the setup path and a direct read alike.
+    ASSERT_TRUE(store().setString(Hive::Machine, kInstallRoot, "CheckedOutPath", ""));
+    EXPECT_EQ(NSYST_TavRegGetSetupPath("Net", buffer), 1);
+    EXPECT_STREQ(buffer, "\\\\SERVER\\cad");
+    EXPECT_EQ(NSYST_TavRegGetString("HKLM", "InstallRoot\\CheckedOutPath", buffer, sizeof buffer), 0);
+    ASSERT_TRUE(store().setString(Hive::Machine, kInstallRoot, "NetDrive", ""));
+    EXPECT_EQ(NSYST_TavRegGetString("HKLM", "InstallRoot\\NetDrive", buffer, sizeof buffer), 1) << "other values";
+
     ASSERT_TRUE(store().setString(Hive::Machine, kInstallRoot, "DataPath", std::string(259, 'd')));
     EXPECT_EQ(NSYST_TavRegGetSetupPath("Data", buffer), 1);
     ASSERT_TRUE(store().setString(Hive::Machine, kInstallRoot, "DataPath", std::string(260, 'd')));

@@ -96,12 +96,26 @@ TEST(VersionBlock, RefusesEveryMalformedBlock) {
     SetDeclaredSize(longerThanData, good.size() + 1);
     std::string trailingByte = good + '\0';
     SetDeclaredSize(trailingByte, trailingByte.size());
-    BlockBuilder huge;
-    huge.tables[0].second.emplace_back("Comments", std::string(8000, 'x'));
-    for (const std::string& bad : {badMagic, longerThanData, trailingByte, huge.build()})
+    for (const std::string& bad : {badMagic, longerThanData, trailingByte})
         EXPECT_FALSE(VersionBlock::parse(bad));
     // Bytes behind the declared size are not the block's.
     EXPECT_TRUE(VersionBlock::parse(good + "garbage"));
+}
+
+TEST(VersionBlock, OfALongerBlockTheFirst8000BytesCount) {
+    BlockBuilder huge;
+    huge.tables[0].second.emplace_back("Comments", std::string(8000, 'x'));
+    huge.tables.push_back({"040704E4", {{"InternalName", "Later"}}});
+    const std::string first = huge.build().substr(0, tavcor::kVersionInfoLimit);
+    auto block = VersionBlock::parse(first);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->query("\\StringFileInfo\\040904E4\\RegBase"), "Tarvelmoor\\Q");
+    EXPECT_FALSE(block->query("\\StringFileInfo\\040904E4\\Comments")) << "cut off";
+    EXPECT_FALSE(block->query("\\StringFileInfo\\040704E4\\InternalName")) << "beyond the first bytes";
+    EXPECT_EQ(tavcor::ResInfoFromVersionData(first).internalName, "Quillon");
+
+    // Fewer bytes than the limit can only be a broken block.
+    EXPECT_FALSE(VersionBlock::parse(first.substr(0, tavcor::kVersionInfoLimit - 1)));
 }
 
 TEST(ResInfo, RecordFromVersionData) {

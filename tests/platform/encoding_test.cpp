@@ -17,7 +17,7 @@ TEST(Encoding, Cp1252ToUtf8UsesTheCodePageNotLatin1) {
         {"\x8A\x9F", "\xC5\xA0\xC5\xB8"}, // S with caron, Y with diaeresis
         {"\x93x\x94", "\xE2\x80\x9Cx\xE2\x80\x9D"},
         {"\xE4\xF6\xFC\xDF", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F"},
-        {"\x81", "\xEF\xBF\xBD"}, // undefined in the code page
+        {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}, // undefined: C1 controls
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const auto& c : cases) {
@@ -25,10 +25,8 @@ TEST(Encoding, Cp1252ToUtf8UsesTheCodePageNotLatin1) {
     }
 }
 
-TEST(Encoding, EveryDefinedByteRoundTrips) {
+TEST(Encoding, EveryByteRoundTrips) {
     for (int c = 1; c < 256; ++c) {
-        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
-            continue;
         const std::string byte(1, static_cast<char>(c));
         bool replaced = true;
         EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(byte), &replaced), byte) << c;
@@ -48,7 +46,7 @@ TEST(Encoding, WhatTheCodePageCannotHoldBecomesAQuestionMarkAndSaysSo) {
         {"\xC0\xAF", "??"},            // overlong slash
         {"\xED\xA0\x80", "?"},         // surrogate
         {"\xFF", "?"},                 // never valid
-        {"\xC2\x81", "?"},             // a C1 control the code page does not hold
+        {"\xC2\x80", "?"},             // a C1 control the code page does not hold
         {"\xEF\xBF\xBD", "?"},         // the replacement character itself
     };
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "platform/HiveFormat.h"
 #include "platform/LastError.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/Unprivileged.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(SettingsStoreTest, MissingHiveReadsEmptyAndTheFirstWriteCreatesIt) {
 }
 
 TEST_F(SettingsStoreTest, TextsAreWindows1252HereAndUtf8OnDisk) {
-    const std::string text = "M\xFCller \x80 5 \\\\SERVER\\share \"q\"";
+    const std::string text = "M\xFCller \x80 5 \\\\SERVER\\share \"q\" \x81\x8D\x8F\x90\x9D";
     ASSERT_TRUE(m_store.setString(Hive::Machine,
                                   "SOFTWARE\\Tarvelmoor\\Gr\xF6\xDF"
                                   "e",
@@ -49,7 +50,8 @@ TEST_F(SettingsStoreTest, TextsAreWindows1252HereAndUtf8OnDisk) {
                         "e]"),
               std::string::npos)
         << disk;
-    EXPECT_NE(disk.find("\"Na\xC3\xAFve\"=\"M\xC3\xBCller \xE2\x82\xAC 5 \\\\\\\\SERVER\\\\share \\\"q\\\"\""),
+    EXPECT_NE(disk.find("\"Na\xC3\xAFve\"=\"M\xC3\xBCller \xE2\x82\xAC 5 \\\\\\\\SERVER\\\\share \\\"q\\\" "
+                        "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\""),
               std::string::npos)
         << disk;
     EXPECT_EQ(m_store.getString(Hive::Machine,
@@ -170,6 +172,30 @@ TEST_F(SettingsStoreTest, WritesKeepTheHivesPermissionsAndLinks) {
     ASSERT_EQ(lstat((m_dir / "linked.reg").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
     EXPECT_EQ(m_store.getString(Hive::Machine, "K", "v"), "3");
+}
+
+TEST_F(SettingsStoreTest, AHiveTheCallerMayNotWriteIsNeverReplaced) {
+    const std::string why = testsupport::UnprivilegedUnavailable();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    // Root's hive, readable by all, in a directory that the user may write.
+    ASSERT_TRUE(m_store.setString(Hive::Machine, "K", "v", "1"));
+    ASSERT_EQ(chmod(m_machine.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0777), 0);
+    const std::string before = *ReadFile(m_machine);
+
+    const auto error = testsupport::RunUnprivileged([&] {
+        SettingsStore store(m_machine, m_user);
+        if (store.getString(Hive::Machine, "K", "v") != "1")
+            return 1;
+        return store.setString(Hive::Machine, "K", "v", "2") ? 0 : static_cast<int>(GetLastError());
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, static_cast<int>(kErrorAccessDenied));
+    EXPECT_EQ(*ReadFile(m_machine), before);
+    struct stat st;
+    ASSERT_EQ(stat(m_machine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys) {

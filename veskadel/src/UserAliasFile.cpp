@@ -75,17 +75,14 @@ bool ReplaceWithCopy(const std::string& temporary, const std::string& target) {
     if (fd < 0)
         return (errno == EACCES || errno == EPERM) && existed && RewriteInPlace(content, target);
     ok = WriteAll(fd, content) && fsync(fd) == 0;
-    if (ok && existed) {
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-        (void)!fchown(fd, old.st_uid, old.st_gid); // only an administrator may keep another owner
-    } else if (ok) {
+    if (ok && !existed) {
         const mode_t mask = umask(0);
         umask(mask);
         ok = fchmod(fd, 0666 & ~mask) == 0;
     }
     const int error = errno;
     close(fd);
-    if (ok && rename(sibling.c_str(), target.c_str()) == 0)
+    if (ok && platform::ReplaceFileNative(sibling, target))
         return true;
     unlink(sibling.c_str());
     errno = ok ? errno : error;

@@ -50,7 +50,7 @@ int AdministrationReplacement::install(const std::string& keptName) {
     std::string keptWork = platform::JoinPath(m_directory, keptName);
     // The copy of the current file is complete before it takes the kept name, and the new file
     // replaces project.dat in one rename.
-    if (!platform::CopyFile(current, keptWork, false) || !platform::MoveFile(keptWork, kept, true))
+    if (!platform::CopyFile(current, keptWork, false) || !platform::ReplaceFile(keptWork, kept))
         return -1;
-    return platform::MoveFile(platform::JoinPath(m_directory, "project.dat"), current, true) ? 0 : -1;
+    return platform::ReplaceFile(platform::JoinPath(m_directory, "project.dat"), current) ? 0 : -1;
 }
