@@ -245,11 +245,17 @@ bool AdminFile::writeSlot(int position, const std::optional<PRJ>& record) {
         platform::SetLastError(platform::kErrorInvalidParameter);
         return false;
     }
+    const bool appending = offset == static_cast<uint64_t>(before->size);
+    std::string old(appending ? 0 : line.size(), '\0');
+    if (!appending && m_file.readAt(old.data(), old.size(), offset) != static_cast<int64_t>(old.size()))
+        return false;
     if (m_file.writeAt(line.data(), line.size(), offset) != static_cast<int64_t>(line.size())) {
-        // A line that did not fit on the disk is taken away whole: no part of a line stays behind.
+        // A line that could not be written whole is taken back: no part of a line stays behind.
         uint32_t error = platform::GetLastError();
-        if (offset == static_cast<uint64_t>(before->size))
+        if (appending)
             m_file.truncate(offset);
+        else
+            m_file.writeAt(old.data(), old.size(), offset);
         platform::SetLastError(error);
         return false;
     }
@@ -312,7 +318,7 @@ bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PR
     });
 }
 
-void AdminFile::noteLine(int position, uint64_t offset, uint64_t length) {
+void AdminFile::noteLine(int position, uint64_t offset, uint64_t length, bool whole) {
     if (position != m_map.scanned + 1)
         return; // a pass that skipped lines maps nothing
     if (m_map.firstShifted == 0 &&
@@ -320,7 +326,7 @@ void AdminFile::noteLine(int position, uint64_t offset, uint64_t length) {
         m_map.firstShifted = position;
     if (m_map.firstShifted > 0)
         m_map.shifted.push_back(offset);
-    if (length != m_geometry.lineLength() && m_map.firstMisplaced == 0)
+    if (!whole && m_map.firstMisplaced == 0)
         m_map.firstMisplaced = position;
     m_map.scanned = position;
     m_map.nextOffset = offset + length;
@@ -367,7 +373,7 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
             std::string_view rest = data.substr(at);
             size_t end = rest.substr(0, lineLength).find('\n');
             if (end == lineLength - 1) {
-                noteLine(position, offset + at, lineLength);
+                noteLine(position, offset + at, lineLength, true);
                 at += lineLength;
                 ++position;
                 continue;
@@ -406,7 +412,7 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
             flushRun();
             if (stopped)
                 break;
-            noteLine(position, offset + at, length);
+            noteLine(position, offset + at, length, false);
             damagedLines.push_back(static_cast<int64_t>(position) + 1);
             if (!visit(position, rest.substr(0, std::min<size_t>(lineLength, rest.size())), true))
                 stopped = true;

@@ -107,11 +107,12 @@ private:
         int scanned = 0;                         ///< lines read so far
         uint64_t nextOffset = 0;                 ///< where line scanned + 1 starts
         int firstShifted = 0;                    ///< the first line not at its computed offset; 0 none
-        int firstMisplaced = 0;                  ///< the first line of another length; 0 none
+        int firstMisplaced = 0;                  ///< the first line of another length or unended; 0 none
         std::vector<uint64_t> shifted;           ///< offsets of the lines from firstShifted on
     };
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);
-    void noteLine(int position, uint64_t offset, uint64_t length);
+    /// Maps line `position`; `whole` when it has the line length and its line end.
+    void noteLine(int position, uint64_t offset, uint64_t length, bool whole);
     platform::File m_file;
     std::string m_path;
     AdminGeometry m_geometry;

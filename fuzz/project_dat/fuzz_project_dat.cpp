@@ -1,12 +1,17 @@
 // Feeds arbitrary bytes to the project.dat reader: the file's geometry, its index, every record,
-// a look-up by name and by number; a record that parses must format back to the same record.
+// a look-up by name and by number. The reader is held against a plain split at line ends: it finds
+// exactly the records of the lines that have the record length, wherever a damaged line put them;
+// a record that parses formats back to the same record; a file with a line out of place is never
+// written.
 #include "AdminFile.h"
 #include "ProjectIndex.h"
+#include "platform/ScriptedUserInterface.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/ProjectStore.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -24,9 +29,43 @@ std::string Directory() {
     return directory;
 }
 
+// Warnings about damaged lines are the point of many inputs: they go nowhere.
+class Silent : public platform::ScriptedUserInterface {
+public:
+    platform::Answer messageBox(const platform::MessageBoxRequest&) override { return platform::Answer::Ok; }
+};
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The records a plain split at line ends finds, by position (line after the header), and whether
+// every line has the record length.
+std::map<int, PRJ> ReferenceRecords(std::string_view bytes, const store::AdminGeometry& geometry, bool& aligned) {
+    std::map<int, PRJ> records;
+    aligned = true;
+    int position = 0;
+    for (size_t at = geometry.headerLength; at < bytes.size();) {
+        size_t end = bytes.find('\n', at);
+        size_t length = end == std::string_view::npos ? bytes.size() - at : end + 1 - at;
+        ++position;
+        if (end != std::string_view::npos && length == geometry.lineLength()) {
+            if (auto record = ParseRecordLine(bytes.substr(at, length - geometry.eolLength), geometry.containers))
+                records.emplace(position, *record);
+        } else {
+            aligned = false;
+        }
+        at += length;
+    }
+    return records;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Silent silent;
+    static platform::ScopedUserInterface scope(silent);
     std::string path = Directory() + "/project.dat";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
@@ -36,14 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store::GeometryOf(bytes, 1);
     UnCachPrjList();
     if (auto file = store::AdminFile::open(path)) {
+        bool aligned = true;
+        std::map<int, PRJ> expected = ReferenceRecords(bytes, file->geometry(), aligned);
         auto index = store::BuildIndex(*file);
-        file->forEachSlot([&](int, const std::optional<PRJ>& record) {
+        std::map<int, PRJ> found;
+        file->forEachSlot([&](int position, const std::optional<PRJ>& record) {
             if (!record)
                 return;
             int containers = file->geometry().containers;
-            if (ParseRecordLine(FormatRecordLine(*record, containers), containers) != record)
-                std::abort();
+            Check(ParseRecordLine(FormatRecordLine(*record, containers), containers) == record);
+            found.emplace(position, *record);
         });
+        Check(found == expected);
+        for (const auto& [position, record] : found) {
+            std::optional<PRJ> read;
+            Check(file->readSlot(position, read) && read == record);
+        }
+        Check(file->aligned() == aligned);
+        if (!aligned) {
+            Check(!file->writeSlot(1, std::nullopt));
+            Check(!file->writeSlot(static_cast<int>(found.size()) + 1, std::nullopt));
+        }
     }
     PRJ record;
     get_project_info(bytes.substr(0, std::min<size_t>(size, 50)), record);
@@ -51,5 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int count = 0;
     std::vector<PRJ> list;
     ltbpliC_new(kSlotAdministration, count, list, kPrjListAll, nullptr);
+    Check(list.size() <= static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::string after(size + 1, '\0');
+        size_t got = std::fread(after.data(), 1, after.size(), file);
+        std::fclose(file);
+        Check(std::string_view(after.data(), got) == bytes); // reading never changes the file
+    }
     return 0;
 }
