@@ -131,11 +131,11 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
 AdminFile::AdminFile(platform::File file, std::string path, AdminGeometry geometry)
     : m_file(std::move(file)), m_path(std::move(path)), m_geometry(geometry) {}
 
-std::optional<AdminFile> AdminFile::open(const std::string& productPath) {
-    auto file = platform::File::open(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+std::optional<AdminFile> AdminFile::open(const std::string& productPath, platform::Access access) {
+    auto file =
+        platform::File::open(productPath, access, platform::ShareMode::ShareAll, platform::Disposition::OpenExisting);
     // A user who may only read the administration still looks projects up.
-    if (!file && platform::GetLastError() == platform::kErrorAccessDenied)
+    if (!file && access != platform::Access::Read && platform::GetLastError() == platform::kErrorAccessDenied)
         file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
                                     platform::Disposition::OpenExisting);
     if (!file)

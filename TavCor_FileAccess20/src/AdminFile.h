@@ -58,9 +58,11 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
 /// One open project.dat with its record locks.
 class AdminFile {
 public:
-    /// Opens an existing file, for reading only when writing is refused (nothing, last error set, when
-    /// missing or not version 4: error 13; error 1392 when the header line is damaged).
-    static std::optional<AdminFile> open(const std::string& productPath);
+    /// Opens an existing file, for reading only when writing is refused or `access` asks only for
+    /// reading (nothing, last error set, when missing or not version 4: error 13; error 1392 when the
+    /// header line is damaged). A handle opened for reading can read and stream but not lock or write.
+    static std::optional<AdminFile> open(const std::string& productPath,
+                                         platform::Access access = platform::Access::ReadWrite);
     /// Creates a new file with an empty header; an existing file is left alone (error 183).
     static std::optional<AdminFile> create(const std::string& productPath);
 

@@ -50,15 +50,33 @@ bool IsValidProjectName(std::string_view name) {
 
 } // namespace store
 
+namespace {
+
+bool HasEntry(const PRJ& record) {
+    return store::IsValidProjectName(record.name) && record.number <= kMaxProjectNumber &&
+           (record.number != 0 || (record.status() & kFlagByName));
+}
+
+} // namespace
+
 int make_prj_dir(const PRJ& record, std::string& path) {
-    if (!store::IsValidProjectName(record.name) || record.number > kMaxProjectNumber ||
-        (record.number == 0 && !(record.status() & kFlagByName)))
+    if (!HasEntry(record))
         return -8;
     std::string root;
     int result = store::HostProjectRoot(record.host, root);
     if (result != 0)
         return result;
-    path = root + store::EntryName(record);
+    return make_prj_dir_in(record, root, path);
+}
+
+int get_prj_root(std::string_view host, std::string& root) {
+    return store::HostProjectRoot(host, root);
+}
+
+int make_prj_dir_in(const PRJ& record, std::string_view projectRoot, std::string& path) {
+    if (!HasEntry(record))
+        return -8;
+    path.assign(projectRoot).append(store::EntryName(record));
     return 0;
 }
 

@@ -90,7 +90,8 @@ CachedView* Refresh(int slot, int& error) {
     if (view.path != path || !view.file || !view.stamp.sameFile(*stamp)) {
         view = CachedView{};
         view.path = path;
-        view.file = AdminFile::open(path);
+        // The view only reads, so look-ups and lists work where the administration is read-only.
+        view.file = AdminFile::open(path, platform::Access::Read);
         if (!view.file) {
             error = platform::GetLastError() == 13 ? -21 : -1;
             g_views.erase(slot);

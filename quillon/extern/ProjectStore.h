@@ -73,6 +73,12 @@ int DisplayCheckoutInfo(std::string_view hostOrProjectPath);
 int check_PrjOwnerPermision(int mode, const PRJ& record);
 /// The project's entry below its host's "prj": "name.prj" or "n%.7u.prj" (directory or link file).
 int make_prj_dir(const PRJ& record, std::string& path);
+/// As make_prj_dir, below a project root the caller worked out once for the record's host with
+/// get_prj_root: 0, or -8 for a record whose name or number gives no entry.
+int make_prj_dir_in(const PRJ& record, std::string_view projectRoot, std::string& path);
+/// The project root of a host, "\\HOST\share\prj\" (the local project root for "localhost"). 0, -19
+/// for a host data.cfg does not know, -6 when no root can be built.
+int get_prj_root(std::string_view host, std::string& root);
 /// The project's real directory: the entry, or the directory a link file names.
 int build_prj_dir(const PRJ& record, std::string& path);
 /// A link file's directory: 0 resolved, 1 not a link file, -1 target not reachable, -2 broken.

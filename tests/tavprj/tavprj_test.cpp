@@ -1,0 +1,207 @@
+// The tavprj program, run as a process against a small installation: the three lists in both forms,
+// the states and check-out holders of projects, its command line and exit codes, and that it only reads.
+#include "platform/FileSystem.h"
+#include "quillon/checkout/CheckoutFiles.h"
+#include "quillon/extern/ProjectRecord.h"
+#include "tests/support/InstallationBuilder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+struct ProgramRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos)
+            end = text.size();
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (separator == '\t' && !text.empty() && text.back() == '\t')
+        parts.push_back("");
+    return parts;
+}
+
+std::string Quote(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+PRJ Record(const std::string& name, const std::string& host, uint32_t number, uint8_t status = 0) {
+    PRJ record;
+    record.name = PadProjectName(name);
+    record.host = host;
+    record.number = number;
+    record.owner = 1;
+    record.setStatus(status);
+    record.members.assign(4, 0);
+    record.setMember(1, true);
+    record.setMember(2, true);
+    return record;
+}
+
+class TavprjTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installation.addHost("HOSTB").addUser("anna", "ADMIN", 1, true).addUser("bert", "HOSTB", 2).loginAs("anna");
+        std::string administration = "04n0000004\n";
+        for (const PRJ& record : {Record("Bridge", "ADMIN", 1), Record("Br\xFC\x63ke 2", "HOSTB", 2),
+                                  Record("Tower", "HOSTB", 3, kFlagLocked), Record("Quay", "HOSTB", 4, kFlagMovedOut)})
+            administration += FormatRecordLine(record, 1) + "\n";
+        installation.writeAdminFile("project.dat", administration);
+        installation.addProjectDirectory("ADMIN", "n0000001.prj");
+    }
+
+    ProgramRun tavprj(const std::vector<std::string>& arguments) {
+        std::string command = Quote(TAVPRJ_PROGRAM);
+        for (const std::string& argument : arguments)
+            command += " " + Quote(argument);
+        command += " </dev/null >" + Quote(m_dir / "out") + " 2>" + Quote(m_dir / "err");
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, *ReadFile(m_dir / "out"), *ReadFile(m_dir / "err")};
+    }
+
+    std::string prj(const std::string& host, const std::string& entry) const {
+        return installation.nativeProjectRoot(host) + "/" + entry;
+    }
+
+    testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
+    testsupport::TempDir m_dir;
+};
+
+TEST_F(TavprjTest, ProjectsAreOneLinePerProjectWithStateAndHolder) {
+    // Tower was checked out on its own, Quay went with its host.
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Tower"), "\\\\HOSTB\\data\\prj\\n0000003.prj", "site"), 1);
+    const CheckoutEntry quay{"HOSTB", "Quay", "\\\\HOSTB\\data\\prj\\n0000004.prj"};
+    ASSERT_EQ(WriteHostCheckoutFile(nullptr, {&quay, 1}, "away"), 1);
+
+    const ProgramRun run = tavprj({"projects"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Split(run.out, '\n');
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal\t\t\t");
+    EXPECT_EQ(lines[1], "Br\xC3\xBC" "cke 2\t2\tHOSTB\t" + prj("HOSTB", "n0000002.prj") + "\tanna\tbert\tnormal\t\t\t");
+    for (const auto& [line, state] : {std::pair{lines[2], "locked"}, std::pair{lines[3], "moved out"}}) {
+        const std::vector<std::string> fields = Split(line, '\t');
+        ASSERT_EQ(fields.size(), 10u) << line;
+        EXPECT_EQ(fields[6], state);
+        EXPECT_FALSE(fields[7].empty()) << "the holder's account";
+        EXPECT_EQ(fields[8], "WS01");
+        EXPECT_EQ(fields[9].size(), 19u) << fields[9]; // yyyy-mm-ddThh:mm:ss
+        EXPECT_EQ(fields[9][10], 'T') << fields[9];
+    }
+
+    const ProgramRun hostB = tavprj({"projects", "--host", "hostb"});
+    EXPECT_EQ(hostB.exitCode, 0);
+    EXPECT_EQ(Split(hostB.out, '\n').size(), 3u);
+}
+
+TEST_F(TavprjTest, JsonHoldsTheSameFieldsTyped) {
+    const ProgramRun run = tavprj({"--json", "projects", "-H", "ADMIN"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "[\n{\"name\":\"Bridge\",\"number\":1,\"host\":\"ADMIN\",\"path\":\"" +
+                           prj("ADMIN", "n0000001.prj") +
+                           "\",\"owner\":\"anna\",\"members\":[\"bert\"],\"state\":\"normal\","
+                           "\"checkout_user\":null,\"checkout_computer\":null,\"checkout_date\":null}\n]\n");
+    const ProgramRun utf8 = tavprj({"projects", "--json", "--host=HOSTB"});
+    EXPECT_NE(utf8.out.find("\"name\":\"Br\xC3\xBC\x63ke 2\""), std::string::npos) << utf8.out;
+    EXPECT_EQ(tavprj({"checkouts", "--json"}).out, "[]\n");
+    const CheckoutEntry quay{"HOSTB", "Quay", "\\\\HOSTB\\data\\prj\\n0000004.prj"};
+    ASSERT_EQ(WriteHostCheckoutFile(nullptr, {&quay, 1}, "a \"quoted\"\nline\x01"), 1);
+    EXPECT_NE(tavprj({"checkouts", "--json"}).out.find("\"comment\":\"a \\\"quoted\\\"\\nline\\u0001\""),
+              std::string::npos);
+}
+
+TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {
+    const std::string lockInfo = "\\\\ADMIN\\data\\prj\\n0000001.prj\\prjlock.inf";
+    auto held = platform::File::open(lockInfo, platform::Access::ReadWrite, platform::ShareMode::ShareNone,
+                                     platform::Disposition::CreateAlways);
+    ASSERT_TRUE(held);
+    EXPECT_NE(tavprj({"projects"}).out.find("\tanna\tbert\tin use\t"), std::string::npos);
+    held.reset();
+    EXPECT_NE(tavprj({"projects"}).out.find("Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal"),
+              std::string::npos);
+}
+
+TEST_F(TavprjTest, HostsAndCheckouts) {
+    const CheckoutEntry quay{"HOSTB", "Quay", "\\\\HOSTB\\data\\prj\\n0000004.prj"};
+    ASSERT_EQ(WriteHostCheckoutFile(nullptr, {&quay, 1}, "two\nlines"), 1);
+    const ProgramRun hosts = tavprj({"hosts"});
+    EXPECT_EQ(hosts.exitCode, 0) << hosts.err;
+    EXPECT_EQ(hosts.out, "ADMIN\t\\\\\\\\ADMIN\\\\data\tadministration server\t\t\n"
+                         "HOSTB\t\\\\\\\\HOSTB\\\\data\tdata host\t" +
+                             installation.nativeAdminDirectory() + "/HOSTB.out\t\n");
+
+    const ProgramRun checkouts = tavprj({"checkouts"});
+    EXPECT_EQ(checkouts.exitCode, 0);
+    const std::vector<std::string> fields = Split(checkouts.out, '\t');
+    ASSERT_EQ(fields.size(), 7u) << checkouts.out;
+    EXPECT_EQ(fields[0], "host");
+    EXPECT_EQ(fields[1], "HOSTB");
+    EXPECT_FALSE(fields[2].empty()) << "the holder's account";
+    EXPECT_EQ(fields[3], "WS01");
+    EXPECT_NE(checkouts.out.find("\ttwo\\nlines\t" + installation.nativeAdminDirectory() + "/HOSTB.out\n"),
+              std::string::npos)
+        << checkouts.out;
+}
+
+TEST_F(TavprjTest, CommandLineFaultsAndMissingAdministrationSayWhy) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, 2, "a command is missing"},
+        {{"list"}, 2, "unknown command \"list\""},
+        {{"projects", "--bogus"}, 2, "unknown option --bogus"},
+        {{"projects", "--host"}, 2, "wants an argument"},
+        {{"hosts", "--host", "X"}, 2, "--host belongs to the command projects"},
+        {{"projects", "extra"}, 2, "unexpected argument \"extra\""},
+        {{"hosts", "--ping", "--timeout", "0"}, 2, "--timeout wants milliseconds"},
+        {{"projects", "--host", "NOSUCH"}, 3, "no host \"NOSUCH\""},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = tavprj(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const ProgramRun help = tavprj({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tavprj", 0), 0u);
+    EXPECT_EQ(tavprj({"--version"}).out.rfind("tavprj 20", 0), 0u);
+    EXPECT_EQ(tavprj({"--", "projects"}).exitCode, 0);
+
+    std::remove((installation.nativeAdminDirectory() + "/project.dat").c_str());
+    const ProgramRun missing = tavprj({"projects"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("no project.dat"), std::string::npos) << missing.err;
+}
+
+TEST_F(TavprjTest, AReadOnlyAdministrationIsListedAndLeftAsItWas) {
+    const std::string administration = installation.nativeAdminDirectory() + "/project.dat";
+    const std::string before = *ReadFile(administration);
+    ASSERT_EQ(chmod(administration.c_str(), 0444), 0);
+    const ProgramRun run = tavprj({"projects"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4);
+    EXPECT_EQ(*ReadFile(administration), before);
+}
+
+} // namespace

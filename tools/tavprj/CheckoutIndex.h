@@ -1,0 +1,38 @@
+// The check-out information files of the administration directory, each read once through the
+// check-out file reader, and found again by host or by project entry.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// One check-out file (texts UTF-8).
+struct CheckoutListing {
+    bool hostCheckout = false; ///< a host's check-out; else one project's
+    std::string subject;       ///< the host, or the project's name
+    std::string user;
+    std::string computer; ///< the workstation that took it
+    std::string date;     ///< "yyyy-mm-ddThh:mm:ss" (local time), or the text as written when it is not a date
+    std::string comment;
+    std::string file; ///< native path
+};
+
+class CheckoutIndex {
+public:
+    /// Reads every "*.out" of the directory that is a check-out file; other files are passed over.
+    explicit CheckoutIndex(const std::string& administrationDirectory);
+
+    const std::vector<CheckoutListing>& all() const { return m_all; }
+    /// The check-out of a host; null when it is not checked out.
+    const CheckoutListing* forHost(std::string_view host) const;
+    /// The check-out of the project whose entry below its host's root is `entry` ("n0000042.prj").
+    const CheckoutListing* forProjectEntry(std::string_view entry) const;
+
+private:
+    std::vector<CheckoutListing> m_all;
+    std::map<std::string, size_t> m_byFileName; ///< upper-case cp1252 file name -> listing
+};
+
+/// "Monday, 7.03.2026    9:05:01" as "2026-03-07T09:05:01"; the text unchanged when it is not such a date.
+std::string IsoCheckoutDate(std::string_view date);
