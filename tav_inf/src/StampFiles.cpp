@@ -119,6 +119,12 @@ int StampTree(const std::string& directory, const Stamp& stamp) {
             result = StampFile(platform::ToProductPath(entry.nativePath).c_str(), stamp);
         return result == 0 ? platform::WalkAction::Continue : platform::WalkAction::Stop;
     };
+    // A directory that could not be read to its end ends the walk, as a failed stamp does.
+    visitor.leave = [&](const platform::TreeEntry& entry, bool listed) {
+        if (!listed && !entry.otherFileSystem && result == 0)
+            result = -1;
+        return result == 0 ? platform::WalkAction::Continue : platform::WalkAction::Stop;
+    };
     switch (platform::WalkTree(platform::ToNativePath(directory), {}, visitor)) {
     case platform::WalkResult::Complete:
         platform::SetLastError(0);
