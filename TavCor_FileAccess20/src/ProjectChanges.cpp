@@ -264,7 +264,7 @@ int RenameProject(int slot, std::string_view oldName, std::string_view newName) 
     if (position == 0)
         return -3;
     store::ProjectIndex* index = administration.decisionIndex();
-    if (!index)
+    if (!index || !administration.file().aligned())
         return -1;
     int clash = index->findName(administration.file(), newName);
     if (clash != 0 && clash != position)
