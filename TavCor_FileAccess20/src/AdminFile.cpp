@@ -109,8 +109,10 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
     if (start.substr(kHeaderTextLength, geometry.eolLength) != (crlf ? "\r\n" : "\n"))
         return std::nullopt;
     geometry.containers = defaultContainers;
-    // The first line of an allowed length with the file's line end decides; damaged lines before it
-    // do not.
+    // The allowed length that most of the first lines have, with the file's line end, decides: a
+    // damaged line, the first one too, does not.
+    int votes[kMaxUserContainers + 1] = {};
+    int best = 0;
     std::string_view rest = start.substr(geometry.headerLength);
     for (size_t end = rest.find('\n'); end != std::string_view::npos;
          rest.remove_prefix(end + 1), end = rest.find('\n')) {
@@ -122,8 +124,10 @@ std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultConta
         size_t containers = (length - kRecordLineFixedLength) / 8;
         if (containers > static_cast<size_t>(kMaxUserContainers))
             continue;
-        geometry.containers = static_cast<int>(containers);
-        break;
+        if (++votes[containers] > best) {
+            best = votes[containers];
+            geometry.containers = static_cast<int>(containers);
+        }
     }
     return geometry;
 }

@@ -50,9 +50,9 @@ struct AdminFileStamp {
 
 /// Parses the header line "VVnDDDDDDD"; the version and the counter. Nothing when malformed.
 std::optional<std::pair<int, uint32_t>> ParseHeader(std::string_view header);
-/// The geometry of a version 4 file from its first bytes: the header and the first record line whose
-/// length is allowed (a damaged first line does not decide); `defaultContainers` when no such line
-/// is among them. Nothing when the header is not allowed.
+/// The geometry of a version 4 file from its first bytes: the header and the allowed record length
+/// that most of the first lines have (a damaged first line does not decide); `defaultContainers`
+/// when no such line is among them. Nothing when the header is not allowed.
 std::optional<AdminGeometry> GeometryOf(std::string_view start, int defaultContainers);
 
 /// One open project.dat with its record locks.

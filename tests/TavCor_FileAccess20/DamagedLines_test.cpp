@@ -64,6 +64,16 @@ TEST_F(DamagedLines, ALineOutOfPlaceHidesNothingAndStopsEveryChange) {
     EXPECT_TRUE(boxSaid("line 3 does not have the length of a record"));
 }
 
+TEST_F(DamagedLines, ADamagedFirstLineDoesNotDecideTheLineLength) {
+    // Eight bytes more make a length that a file with two user containers would have.
+    std::string file = testsupport::ReadFile(projectDat()).value_or("");
+    size_t lineLength = file.find('\n', 11) + 1 - 11;
+    damage(1, file.substr(11, lineLength - 1) + "00000000\n");
+    PRJ record;
+    for (const char* name : {"P2", "P3", "P4"})
+        EXPECT_EQ(get_project_info(name, record), 0) << name;
+}
+
 TEST_F(DamagedLines, ADamagedLineOfTheRecordLengthIsSkippedAndNeverReused) {
     std::string file = testsupport::ReadFile(projectDat()).value_or("");
     size_t lineLength = file.find('\n', 11) + 1 - 11;
