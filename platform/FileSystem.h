@@ -117,6 +117,8 @@ bool IsFileInUse(std::string_view productPath);
 
 bool FileExists(std::string_view productPath); ///< a file or a directory
 bool DirectoryExists(std::string_view productPath);
+/// True when the path itself (its last component) is a symbolic link.
+bool IsSymbolicLink(std::string_view productPath);
 std::optional<FileInfo> GetFileInfo(std::string_view productPath);
 
 /// Refused with 32 while another holder has the file open with a sharing lock; 5 when read-only

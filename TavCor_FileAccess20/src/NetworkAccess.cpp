@@ -83,12 +83,15 @@ int lfBuildNetPath_local(std::string_view host, std::string_view sharePath, std:
 int lzcheck_path(std::string_view path) {
     std::string target(path);
     lfslash_cut(target);
+    const bool projectEntry = platform::WildcardMatch("*.prj", platform::NameOf(target));
+    if (projectEntry && platform::IsSymbolicLink(target))
+        return -1; // a symbolic link standing in a host's "prj" is no project
     uint32_t attributes = platform::GetFileAttributes(target);
     if (attributes == platform::kInvalidAttributes)
         return -1;
     if (attributes & platform::kAttributeDirectory)
         return 1;
-    return platform::WildcardMatch("*.prj", platform::NameOf(target)) ? 0 : -1;
+    return projectEntry ? 0 : -1;
 }
 
 int CheckForRemoteNFSPath(std::string_view path) {

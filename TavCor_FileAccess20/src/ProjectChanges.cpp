@@ -85,7 +85,8 @@ struct NewProject {
 // Appends a new record and makes its directory; the caller's record gives name, host, flag and
 // members. Under the null-record lock.
 int AddProject(int slot, PRJ record, NewProject& made) {
-    if (!store::IsValidProjectName(record.name))
+    if (!store::IsValidProjectName(record.name) ||
+        ((record.status() & kFlagByName) && store::LooksLikeNumberName(record.name)))
         return -8;
     if (lfnetg() == 0)
         record.host = "localhost";
@@ -185,22 +186,8 @@ int ltbpcpC(const PRJ& source, std::string_view host, std::string_view newName, 
     if (result != 0)
         return result;
     // Copy into the new directory; a failed copy takes the new project away again.
-    bool copied = false;
-    {
-        platform::FileInfo entry;
-        auto search = platform::FileSearch::first(platform::JoinPath(sourceDirectory, "*"), entry);
-        copied = !search && platform::GetLastError() == platform::kErrorFileNotFound;
-        if (search) {
-            copied = true;
-            do {
-                if (entry.name == "project.inf" || entry.name == "project.uid" || entry.name == "prjlock.inf")
-                    continue;
-                std::string from = platform::JoinPath(sourceDirectory, entry.name);
-                std::string to = platform::JoinPath(made.directory, entry.name);
-                copied = entry.isDirectory() ? store::CopyDirectoryTree(from, to) : platform::CopyFile(from, to, true);
-            } while (copied && search->next(entry));
-        }
-    }
+    const bool copied =
+        store::CopyDirectoryTree(sourceDirectory, made.directory, {"project.inf", "project.uid", "prjlock.inf"});
     if (!copied) {
         uint32_t removed = 0;
         ltbprmC(kSlotAdministration, made.record.name, removed);
@@ -234,8 +221,10 @@ int RemoveProject(int slot, std::string_view name, uint32_t& number) {
     std::string entry, directory;
     if (make_prj_dir(*record, entry) == 0) {
         bool link = record->status() & kFlagLink;
-        if (build_prj_dir(*record, directory) == 0 &&
-            platform::IsFileInUse(platform::JoinPath(directory, "prjlock.inf")))
+        const int built = build_prj_dir(*record, directory);
+        if (built != 0 && (link || platform::IsSymbolicLink(entry)))
+            return -6; // where the link leads is refused or unreachable: nothing is removed
+        if (built == 0 && platform::IsFileInUse(platform::JoinPath(directory, "prjlock.inf")))
             return -13;
         if (link && !directory.empty() && directory != entry && platform::DirectoryExists(directory) &&
             ldirrmc(directory) != 0)
@@ -274,6 +263,8 @@ int RenameProject(int slot, std::string_view oldName, std::string_view newName) 
     std::optional<PRJ> record;
     if (!administration.file().readSlot(position, record) || !record)
         return -3;
+    if ((record->status() & kFlagByName) && store::LooksLikeNumberName(newName))
+        return -8;
     PRJ renamed = *record;
     renamed.name = PadProjectName(newName);
     std::string from, to;
@@ -308,6 +299,8 @@ int ltbpreC(int slot, std::string_view oldName, std::string_view newName) {
 int ltbprj_switchLongName(int slot, PRJ& record, bool byName) {
     if (static_cast<bool>(record.status() & kFlagByName) == byName)
         return 0;
+    if (byName && store::LooksLikeNumberName(record.name))
+        return -8;
     PRJ switched = record;
     switched.setStatus(byName ? (record.status() | kFlagByName) : (record.status() & ~kFlagByName));
     std::string from, to;

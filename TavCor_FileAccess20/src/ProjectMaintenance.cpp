@@ -1,8 +1,10 @@
 // Maintenance inside a project directory: leftover scratch files and the project's identifier.
 #include "ProjectInfoFiles.h"
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/ProjectStore.h"
 
@@ -10,21 +12,20 @@ namespace {
 
 // Removes the CAD program's scratch files below a directory; false on the first failure.
 bool RemoveScratchFiles(const std::string& directory) {
-    platform::FileInfo entry;
-    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
-    if (!search)
-        return platform::GetLastError() == platform::kErrorFileNotFound;
-    do {
-        std::string path = platform::JoinPath(directory, entry.name);
-        if (entry.isDirectory()) {
-            if (!RemoveScratchFiles(path))
-                return false;
-        } else if (platform::WildcardMatch("*.tmp", entry.name) || platform::WildcardMatch("*.$$$", entry.name)) {
-            if (!platform::DeleteFile(path) && platform::GetLastError() != platform::kErrorSharingViolation)
-                return false; // a file in use is the program's and stays
-        }
-    } while (search->next(entry));
-    return true;
+    bool removed = true;
+    platform::TreeVisitor scratch;
+    scratch.enter = [&removed](const platform::TreeEntry& entry) {
+        const std::string name = platform::Utf8ToCp1252(entry.name);
+        if (entry.kind != platform::EntryKind::File ||
+            (!platform::WildcardMatch("*.tmp", name) && !platform::WildcardMatch("*.$$$", name)))
+            return platform::WalkAction::Continue;
+        if (platform::RemoveTreeEntry(entry, false) || platform::GetLastError() == platform::kErrorSharingViolation)
+            return platform::WalkAction::Continue; // a file in use is the program's and stays
+        removed = false;
+        return platform::WalkAction::Stop;
+    };
+    return platform::WalkTree(platform::ToNativePath(directory), {}, scratch) == platform::WalkResult::Complete &&
+           removed;
 }
 
 std::string SlotDirectory(int slot) {

@@ -14,7 +14,10 @@
 #include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/ProjectStore.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace store {
 
@@ -48,13 +51,73 @@ bool IsValidProjectName(std::string_view name) {
     return true;
 }
 
+namespace {
+
+/// The real native path of a product path; empty when it cannot be resolved.
+std::string RealPath(std::string_view productPath) {
+    char resolved[PATH_MAX];
+    return realpath(platform::ToNativePath(productPath).c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+bool HasParentComponent(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+/// True when `directory` is `protectedPath` or one of its ancestors.
+bool Contains(const std::string& directory, const std::string& protectedPath) {
+    return !protectedPath.empty() &&
+           (protectedPath == directory || directory == "/" ||
+            (protectedPath.size() > directory.size() && protectedPath.compare(0, directory.size(), directory) == 0 &&
+             protectedPath[directory.size()] == '/'));
+}
+
+} // namespace
+
+bool IsAllowedLinkTarget(std::string_view target) {
+    if (HasParentComponent(target))
+        return false;
+    const std::string real = RealPath(target);
+    const std::string uncRoot = RealPath(platform::UncRoot());
+    if (real.empty() || uncRoot.empty() || real.size() <= uncRoot.size() + 1 ||
+        real.compare(0, uncRoot.size() + 1, uncRoot + "/") != 0)
+        return false;
+    std::vector<std::string> guarded = {RealPath(lfinigC(kSlotAdministration)), RealPath(lfinigC(kSlotLocalProjects))};
+    std::vector<std::string> hosts;
+    if (get_host_list(hosts) == 0) {
+        for (const std::string& host : hosts) {
+            std::string root;
+            if (HostProjectRoot(host, root) == 0)
+                guarded.push_back(RealPath(root));
+        }
+    }
+    for (const std::string& path : guarded)
+        if (Contains(real, path))
+            return false;
+    return true;
+}
+
+bool LooksLikeNumberName(std::string_view name) {
+    const std::string trimmed = TrimProjectName(name);
+    return trimmed.size() == 8 && (trimmed[0] == 'n' || trimmed[0] == 'N') &&
+           trimmed.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
 } // namespace store
 
 namespace {
 
 bool HasEntry(const PRJ& record) {
+    const bool byName = record.status() & kFlagByName;
     return store::IsValidProjectName(record.name) && record.number <= kMaxProjectNumber &&
-           (record.number != 0 || (record.status() & kFlagByName));
+           (record.number != 0 || byName) && !(byName && store::LooksLikeNumberName(record.name));
 }
 
 } // namespace
@@ -85,6 +148,8 @@ int build_prj_dir(const PRJ& record, std::string& path) {
     int result = make_prj_dir(record, entry);
     if (result != 0)
         return result;
+    if (platform::IsSymbolicLink(entry))
+        return -6; // a symbolic link standing in a host's "prj" is no project
     if (!(record.status() & kFlagLink)) {
         path = entry;
         return 0;
@@ -104,6 +169,8 @@ int build_prj_dir(const PRJ& record, std::string& path) {
 int resolve_prj_link(std::string_view linkPath, std::string& directory) {
     std::string link(linkPath);
     lfslash_cut(link);
+    if (platform::IsSymbolicLink(link))
+        return -1; // a symbolic link standing in a host's "prj" is no project
     uint32_t attributes = platform::GetFileAttributes(link);
     if (attributes == platform::kInvalidAttributes)
         return -1;
@@ -119,6 +186,10 @@ int resolve_prj_link(std::string_view linkPath, std::string& directory) {
                      (platform::IsUncPath(target) || target[0] == '/' || target[0] == '\\');
     if (!plausible)
         return -2;
+    // A target that would put the administration, a host's projects or anything outside the network's
+    // shares in a project's place is never reached through the link.
+    if (platform::DirectoryExists(target) && !store::IsAllowedLinkTarget(target))
+        return -1;
     if (platform::DirectoryExists(target)) {
         directory = target;
         return 0;

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
@@ -17,7 +18,18 @@ std::string EntryName(const PRJ& record);
 /// characters, no "/", "\", "..", nor the characters Windows refuses in file names.
 bool IsValidProjectName(std::string_view name);
 
-/// Copies a directory tree (contents and times of every file); the target may exist.
-bool CopyDirectoryTree(const std::string& from, const std::string& to);
+/// "n" and seven digits: a directory of that name reads back as naming by number, so such a name
+/// cannot be a project's when its directory is named by name.
+bool LooksLikeNumberName(std::string_view name);
+
+/// A directory a link file may lead to: below the UNC root, without "..", and neither the
+/// administration directory, a host's project root, nor an ancestor of either.
+bool IsAllowedLinkTarget(std::string_view target);
+
+/// Copies a directory tree (contents and times of every file, links as links) without leaving its file
+/// system; the target may exist, files in it may not. Entries of the top level named in `leftOut` stay
+/// behind. A special file (FIFO, device) fails the copy.
+bool CopyDirectoryTree(const std::string& from, const std::string& to,
+                       const std::vector<std::string_view>& leftOut = {});
 
 } // namespace store

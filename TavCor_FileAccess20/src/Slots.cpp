@@ -8,6 +8,12 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,36 +34,41 @@ std::string SetupPath(const char* kind) {
 
 } // namespace
 
-bool store::CopyDirectoryTree(const std::string& from, const std::string& to) {
-    if (!platform::CreateDirectory(to) && platform::GetLastError() != platform::kErrorAlreadyExists)
-        return false;
-    platform::FileInfo entry;
-    auto search = platform::FileSearch::first(platform::JoinPath(from, "*"), entry);
-    if (!search)
-        return platform::GetLastError() == platform::kErrorFileNotFound;
-    do {
-        std::string source = platform::JoinPath(from, entry.name);
-        std::string target = platform::JoinPath(to, entry.name);
-        if (entry.isDirectory() ? !CopyDirectoryTree(source, target) : !platform::CopyFile(source, target, true))
-            return false;
-    } while (search->next(entry));
-    return platform::GetLastError() == platform::kErrorNoMoreFiles;
+bool store::CopyDirectoryTree(const std::string& from, const std::string& to,
+                              const std::vector<std::string_view>& leftOut) {
+    const std::string target = platform::ToNativePath(to);
+    bool copied = true;
+    platform::TreeVisitor copier;
+    copier.enter = [&](const platform::TreeEntry& entry) {
+        if (entry.depth == 1 && std::find(leftOut.begin(), leftOut.end(), entry.name) != leftOut.end())
+            return platform::WalkAction::SkipChildren;
+        const std::string destination = entry.depth == 0 ? target : target + "/" + entry.relativePath;
+        if (entry.kind == platform::EntryKind::Directory) {
+            if (mkdir(destination.c_str(), 0777) == 0 || (errno == EEXIST && entry.depth == 0))
+                return platform::WalkAction::Continue;
+            platform::SetLastErrorFromErrno();
+        } else if (platform::CopyTreeEntry(entry, destination, true)) {
+            return platform::WalkAction::Continue; // a link inside a project is copied as a link
+        }
+        copied = false;
+        return platform::WalkAction::Stop;
+    };
+    const platform::WalkResult result = platform::WalkTree(platform::ToNativePath(from), {}, copier);
+    return copied && result == platform::WalkResult::Complete;
 }
 
 namespace {
 
+/// The sizes of a directory's files; a link counts as nothing, since what it names lies elsewhere.
 bool SizeOf(const std::string& directory, bool recursive, uint64_t& bytes) {
-    platform::FileInfo entry;
-    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
-    if (!search)
-        return platform::GetLastError() == platform::kErrorFileNotFound;
-    do {
-        if (!entry.isDirectory())
-            bytes += entry.size;
-        else if (recursive && !SizeOf(platform::JoinPath(directory, entry.name), true, bytes))
-            return false;
-    } while (search->next(entry));
-    return true;
+    platform::TreeVisitor sizes;
+    sizes.enter = [&](const platform::TreeEntry& entry) {
+        if (entry.kind == platform::EntryKind::File)
+            bytes += static_cast<uint64_t>(entry.facts.st_size);
+        return platform::WalkAction::Continue;
+    };
+    const platform::WalkOptions options{.recursive = recursive};
+    return platform::WalkTree(platform::ToNativePath(directory), options, sizes) == platform::WalkResult::Complete;
 }
 
 } // namespace
@@ -190,24 +201,19 @@ int ldirreC(std::string_view from, std::string_view to) {
 int ldirrmc(std::string_view path) {
     std::string directory(path);
     lfslash_cut(directory);
-    platform::FileInfo entry;
-    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
-    if (search) {
-        do {
-            std::string child = platform::JoinPath(directory, entry.name);
-            if (entry.isDirectory()) {
-                if (ldirrmc(child) != 0)
-                    return -1;
-            } else {
-                if (entry.attributes & platform::kAttributeReadOnly)
-                    platform::SetFileAttributes(child, entry.attributes & ~platform::kAttributeReadOnly);
-                if (!platform::DeleteFile(child))
-                    return -1;
-            }
-        } while (search->next(entry));
-        search->close();
-    } else if (platform::GetLastError() != platform::kErrorFileNotFound) {
-        return -1;
-    }
-    return platform::RemoveDirectory(directory) ? 0 : -1;
+    // Links are removed as links and mounted volumes stay: nothing outside the tree is touched.
+    bool removed = true;
+    auto remove = [&removed](const platform::TreeEntry& entry) {
+        if (platform::RemoveTreeEntry(entry, true))
+            return platform::WalkAction::Continue;
+        removed = false;
+        return platform::WalkAction::Stop;
+    };
+    platform::TreeVisitor remover;
+    remover.enter = [&](const platform::TreeEntry& entry) {
+        return entry.kind == platform::EntryKind::Directory ? platform::WalkAction::Continue : remove(entry);
+    };
+    remover.leave = [&](const platform::TreeEntry& entry, bool) { return remove(entry); };
+    const platform::WalkResult result = platform::WalkTree(platform::ToNativePath(directory), {}, remover);
+    return removed && result == platform::WalkResult::Complete ? 0 : -1;
 }

@@ -116,6 +116,11 @@ bool DirectoryExists(std::string_view productPath) {
     return stat(ToNativePath(productPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsSymbolicLink(std::string_view productPath) {
+    struct stat st;
+    return lstat(ToNativePath(productPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::optional<FileInfo> GetFileInfo(std::string_view productPath) {
     const std::string native = ToNativePath(productPath);
     auto info = ReadFileInfo(native);

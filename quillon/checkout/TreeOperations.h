@@ -12,11 +12,12 @@ inline constexpr uint64_t kCopyTreeFailed = 0xFFFFFF;
 /// Copies every file of `source` (and, when `recursive`, of its subdirectories) into `target` with
 /// CopyFileWithProgress, announcing each target file as the progress window's title (`progress` may be
 /// null). Returns the bytes copied; kCopyTreeFailed after an error box when a target directory cannot
-/// be created. Symbolic links to directories are not followed.
+/// be created. Symbolic links are copied as links, never followed; a FIFO or device is reported and skipped.
 uint64_t CopyTree(void* owner, std::string_view source, std::string_view target, platform::ProgressWindow* progress,
                   bool recursive);
 
-/// Deletes a directory tree, read-only files included. A file that cannot be deleted (for example
+/// Deletes a directory tree, read-only files included; symbolic links are removed as links and a volume
+/// mounted below is never entered. A file that cannot be deleted (for example
 /// one another process holds) is offered Retry and Cancel; after Cancel the others are still deleted.
 /// True when the directory is gone.
 bool DeleteTree(std::string_view path);

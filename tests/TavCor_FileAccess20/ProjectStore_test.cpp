@@ -78,6 +78,23 @@ TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside) {
     EXPECT_TRUE(fs::is_empty(m_installation->nativeProjectRoot("HOSTA")));
 }
 
+TEST_F(StoreTest, NamesThatReadBackAsNumbersAreRefusedForNamingByName) {
+    // "n0000042.prj" reads back as naming by number: restore would register two records for it.
+    uint32_t number = 0;
+    std::string directory;
+    for (const char* name : {"n0000042", "N1234567"})
+        EXPECT_EQ(ltbpcrC(kSlotAdministration, name, "HOSTA", {}, true, number, directory), -8) << name;
+    EXPECT_TRUE(fs::is_empty(m_installation->nativeProjectRoot("HOSTA")));
+    create("n0000042", "HOSTA", false); // named by number the name is harmless
+    create("n00000421", "HOSTA", true);
+    create("Named", "HOSTA", true);
+    EXPECT_EQ(ltbpreC(kSlotAdministration, "Named", "n0000007"), -8);
+    PRJ record;
+    ASSERT_EQ(get_project_info("n0000042", record), 0);
+    EXPECT_EQ(ltbprj_switchLongName(kSlotAdministration, record, true), -8);
+    EXPECT_TRUE(fs::is_directory(m_installation->nativeProjectRoot("HOSTA") + "/Named.prj"));
+}
+
 TEST_F(StoreTest, RenameMovesANamedDirectoryAndRefusesClashes) {
     create("Alpha", "HOSTA", true);
     create("Beta");
@@ -167,7 +184,7 @@ TEST_F(StoreTest, ErasingAProjectInUseIsRefused) {
 }
 
 TEST_F(StoreTest, LinkFilesStandForTheirDirectory) {
-    std::string target = m_installation->root() + "/elsewhere/Big.prj";
+    std::string target = m_installation->uncRoot() + "/HOSTA/data/elsewhere/Big.prj";
     fs::create_directories(target);
     std::string link = m_installation->nativeProjectRoot("HOSTB") + "/n0000009.prj";
     m_installation->addLinkFile("HOSTB", "n0000009.prj", target);
@@ -179,7 +196,7 @@ TEST_F(StoreTest, LinkFilesStandForTheirDirectory) {
 
     fs::remove(target);
     EXPECT_EQ(resolve_prj_link(m_installation->projectRoot("HOSTB") + "\\n0000009.prj", directory), -2);
-    testsupport::WriteFile(link, m_installation->root() + "/gone/away/Big.prj\n");
+    testsupport::WriteFile(link, m_installation->uncRoot() + "/HOSTA/data/gone/away/Big.prj\n");
     EXPECT_EQ(resolve_prj_link(m_installation->projectRoot("HOSTB") + "\\n0000009.prj", directory), -1);
     testsupport::WriteFile(link, "");
     EXPECT_EQ(resolve_prj_link(m_installation->projectRoot("HOSTB") + "\\n0000009.prj", directory), -2);

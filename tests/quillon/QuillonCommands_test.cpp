@@ -145,6 +145,22 @@ TEST_F(QuillonCommands, CreateQueryAndEraseAProject) {
     EXPECT_EQ(Run({"Bridge", "-exist"}).exitCode, ExitStatusOf(-3));
 }
 
+TEST_F(QuillonCommands, EraseRefusesAProjectWhoseDirectoryOrHostCannotBeReached) {
+    ASSERT_EQ(Run({"Gone", "-create", "HOSTB"}).exitCode, 0);
+    ASSERT_EQ(Run({"Away", "-create", "HOSTB"}).exitCode, 0);
+    fs::remove_all(Prj("HOSTB", "n0000001.prj"));
+    QuillonResult gone = Run({"Gone", "-erase_y"});
+    EXPECT_EQ(gone.exitCode, ExitStatusOf(-6));
+    EXPECT_NE(gone.boxes.find("No access to project <Gone>\n on host <HOSTB>\n"), std::string::npos) << gone.boxes;
+    EXPECT_EQ(Run({"Gone", "-exist"}).exitCode, 0); // the record stays with its attributes
+
+    fs::rename(installation.uncRoot() + "/HOSTB", installation.uncRoot() + "/HOSTB.off");
+    QuillonResult away = Run({"Away", "-erase_y"});
+    EXPECT_EQ(away.exitCode, ExitStatusOf(-6));
+    EXPECT_NE(away.boxes.find("No access to host <HOSTB>"), std::string::npos) << away.boxes;
+    EXPECT_EQ(Run({"Away", "-exist"}).exitCode, 0);
+}
+
 TEST_F(QuillonCommands, UnknownProjectLeavesTheOutputFileEmpty) {
     std::string out = work / "number.txt";
     QuillonResult result = Run({"Nowhere", "-getnumber", out});

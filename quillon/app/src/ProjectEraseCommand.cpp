@@ -8,6 +8,7 @@
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
 #include "quillon/extern/FileAccess.h"
+#include "quillon/extern/NetworkAccess.h"
 #include "quillon/extern/ProjectAttributes.h"
 #include "quillon/extern/ProjectStore.h"
 
@@ -45,6 +46,14 @@ int ProjectErase(std::string_view name) {
     if (result != 0) {
         ReportErrorCode(result);
         return result;
+    }
+    // Erasing what cannot be reached would drop the record and leave the directory orphaned.
+    if (lfnetg() && (result = CheckHostReachable(record.host)) != 0)
+        return result;
+    if (lzcheck_path(directory) != 1) {
+        MessageOutput(kMessageWarning, "No access to project <%s>\n on host <%s>\n", ShownName(name).c_str(),
+                      record.host.c_str());
+        return -6;
     }
     if (ConfirmationOn()) {
         switch (AskToErase(ShownName(name), directory)) {

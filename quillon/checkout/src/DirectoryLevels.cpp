@@ -1,11 +1,9 @@
-// Directory levels and links.
+// Directory levels.
 #include "quillon/checkout/src/DirectoryLevels.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-
-#include <sys/stat.h>
 
 #include <vector>
 
@@ -63,9 +61,4 @@ bool CreateDirectoryLevels(std::string_view directory, std::string& failedLevel)
         }
     }
     return true;
-}
-
-bool IsSymbolicLink(std::string_view productPath) {
-    struct stat st;
-    return lstat(platform::ToNativePath(productPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }

@@ -1,4 +1,4 @@
-// Creating a directory level by level, and telling links from directories.
+// Creating a directory level by level.
 #pragma once
 
 #include <string>
@@ -7,6 +7,3 @@
 /// Creates every missing level of `directory`. A UNC path's server and share are one level that must
 /// exist already. False (last error set) with the level that failed in `failedLevel`.
 bool CreateDirectoryLevels(std::string_view directory, std::string& failedLevel);
-
-/// True when the path itself is a symbolic link (which a tree walk must not follow).
-bool IsSymbolicLink(std::string_view productPath);

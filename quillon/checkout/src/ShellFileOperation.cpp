@@ -32,7 +32,7 @@ private:
 };
 
 bool DeleteEntry(const std::string& path) {
-    if (platform::DirectoryExists(path) && !IsSymbolicLink(path))
+    if (platform::DirectoryExists(path) && !platform::IsSymbolicLink(path))
         return DeleteTree(path);
     const uint32_t attributes = platform::GetFileAttributes(path);
     if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))

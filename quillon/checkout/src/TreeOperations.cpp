@@ -1,15 +1,18 @@
 // Copying, deleting and measuring directory trees.
 #include "quillon/checkout/TreeOperations.h"
 
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/checkout/src/CopyMessages.h"
 #include "quillon/checkout/src/DirectoryLevels.h"
-#include "quillon/checkout/src/DirectoryWalk.h"
 #include "quillon/checkout/src/FoundFileCopy.h"
 #include "quillon/checkout/src/PathLimits.h"
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -17,27 +20,31 @@ namespace {
 
 using platform::Answer;
 using platform::Buttons;
+using platform::EntryKind;
+using platform::TreeEntry;
+using platform::WalkAction;
 
-// Deletes one file (or link), clearing its read-only flag first; while that fails the user may retry.
-void DeleteWithRetry(const std::string& path) {
-    const uint32_t attributes = platform::GetFileAttributes(path);
-    if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly))
-        platform::SetFileAttributes(path, attributes & ~platform::kAttributeReadOnly);
-    while (!platform::DeleteFile(path)) {
-        if (ShowFailure(nullptr, "%s\n\n%s", GetMessageText(3, 3, path), Buttons::RetryCancel) != Answer::Retry)
-            return;
-    }
+/// The product path of a walked entry below a root given as a product path.
+std::string ProductPathOf(const std::string& root, const TreeEntry& entry) {
+    if (entry.relativePath.empty())
+        return root;
+    std::string relative = platform::Utf8ToCp1252(entry.relativePath);
+    for (char& c : relative)
+        if (c == '/')
+            c = '\\';
+    return platform::JoinPath(root, relative);
 }
 
-// Every entry of a directory except "." and ".."; names beginning with a dot are ordinary files here.
-template <typename Visit> void ForEachEntry(const std::string& directory, Visit visit) {
-    platform::FileInfo entry;
-    auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
-    if (!search)
-        return;
-    do {
-        visit(entry, platform::JoinPath(directory, entry.name));
-    } while (search->next(entry));
+/// Removes one entry, clearing its read-only flag first; while that fails the user may retry.
+void RemoveWithRetry(const TreeEntry& entry, const std::string& path) {
+    while (!platform::RemoveTreeEntry(entry, true)) {
+        const bool directory = entry.kind == EntryKind::Directory;
+        const Answer answer = directory
+                                  ? ShowFailure(nullptr, "Can't delete (%s)!\n\n%s", path, Buttons::RetryCancel)
+                                  : ShowFailure(nullptr, "%s\n\n%s", GetMessageText(3, 3, path), Buttons::RetryCancel);
+        if (answer != Answer::Retry)
+            return;
+    }
 }
 
 } // namespace
@@ -59,23 +66,44 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
         return kCopyTreeFailed;
     }
     uint64_t total = 0;
-    ForEachEntry(from, [&](const platform::FileInfo& entry, const std::string& path) {
-        const std::string copy = platform::JoinPath(to, entry.name);
-        if (entry.isDirectory()) {
-            if (!recursive || IsSymbolicLink(path))
-                return;
-            const uint64_t copied = CopyTree(owner, path, copy, progress, true);
-            if (copied != kCopyTreeFailed)
-                total += copied;
-            return;
+    platform::TreeVisitor copier;
+    copier.enter = [&](const TreeEntry& entry) {
+        if (entry.depth == 0)
+            return WalkAction::Continue;
+        const std::string path = ProductPathOf(from, entry);
+        const std::string copy = ProductPathOf(to, entry);
+        switch (entry.kind) {
+        case EntryKind::Directory:
+            if (!CreateDirectoryLevels(copy, failed)) {
+                ShowFailure(owner, "Can't create directory [%s].\n\n%s", failed);
+                return WalkAction::SkipChildren;
+            }
+            return WalkAction::Continue;
+        case EntryKind::SymbolicLink: // copied as the link it is: what it names lies outside the tree
+            if (!platform::CopyTreeEntry(entry, platform::ToNativePath(copy), false))
+                ShowFailure(owner, "_tfopen(%s) failed !\n\n%s", copy);
+            return WalkAction::Continue;
+        case EntryKind::Special: // a FIFO or device would block the copy
+            platform::SetLastError(platform::kErrorNotSupported);
+            ShowFailure(owner, "_tfopen(%s) failed !\n\n%s", path);
+            return WalkAction::Continue;
+        case EntryKind::File:
+            break;
+        }
+        const auto found = platform::GetFileInfo(path);
+        if (!found) {
+            ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", path);
+            return WalkAction::Continue;
         }
         if (progress)
             progress->setTitle(copy);
-        const int64_t copied = CopyFoundFile(owner, path, entry, copy, progress);
+        const int64_t copied = CopyFoundFile(owner, path, *found, copy, progress);
         if (copied > 0)
             total += static_cast<uint64_t>(copied);
         platform::userInterface().pumpEvents();
-    });
+        return WalkAction::Continue;
+    };
+    platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive}, copier);
     return total;
 }
 
@@ -85,21 +113,33 @@ bool DeleteTree(std::string_view path) {
         ShowFailure(nullptr, "Can't delete (%s)!\n\n%s", directory);
         return false;
     }
-    ForEachEntry(directory, [](const platform::FileInfo& entry, const std::string& child) {
-        if (entry.isDirectory() && !IsSymbolicLink(child))
-            DeleteTree(child);
-        else
-            DeleteWithRetry(child);
-    });
-    if (!platform::DirectoryExists(directory))
-        return true;
-    while (!platform::RemoveDirectory(directory)) {
-        if (ShowFailure(nullptr, "Can't delete (%s)!\n\n%s", directory, Buttons::RetryCancel) != Answer::Retry)
-            break;
-    }
-    return !platform::DirectoryExists(directory);
+    // Links are removed as links and a volume mounted below stays whole.
+    platform::TreeVisitor remover;
+    remover.enter = [&](const TreeEntry& entry) {
+        if (entry.kind != EntryKind::Directory)
+            RemoveWithRetry(entry, ProductPathOf(directory, entry));
+        return WalkAction::Continue;
+    };
+    remover.leave = [&](const TreeEntry& entry, bool) {
+        RemoveWithRetry(entry, ProductPathOf(directory, entry));
+        return WalkAction::Continue;
+    };
+    const std::string native = platform::ToNativePath(directory);
+    platform::WalkTree(native, {}, remover);
+    struct stat st;
+    return lstat(native.c_str(), &st) != 0;
 }
 
 uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool recursive) {
-    return SumFileSizes(platform::ToNativePath(directory), pattern, recursive);
+    uint64_t total = 0;
+    platform::TreeVisitor sizes;
+    sizes.enter = [&](const TreeEntry& entry) {
+        if (entry.kind == EntryKind::File && platform::WildcardMatch(pattern, platform::Utf8ToCp1252(entry.name))) {
+            total += static_cast<uint64_t>(entry.facts.st_size);
+            platform::userInterface().pumpEvents();
+        }
+        return WalkAction::Continue;
+    };
+    platform::WalkTree(platform::ToNativePath(directory), {.recursive = recursive}, sizes);
+    return total;
 }

@@ -1,0 +1,126 @@
+// Nothing outside one project directory is removed, copied or measured: link files that lead to the
+// administration, a host's projects, an ancestor of either or outside the network's shares are refused,
+// and symbolic links inside a project are removed or copied as links.
+#include "StoreFixture.h"
+
+#include "platform/FileSystem.h"
+#include "quillon/extern/NetworkAccess.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <sys/mount.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class ProjectBoundaries : public StoreTest {
+protected:
+    /// Turns the directory of a new project by number on HOSTB into a link file naming `target`.
+    void makeLinkProject(const std::string& name, const std::string& target) {
+        const uint32_t number = create(name, "HOSTB");
+        char entry[16];
+        std::snprintf(entry, sizeof entry, "n%07u.prj", number);
+        fs::remove_all(m_installation->nativeProjectRoot("HOSTB") + "/" + entry);
+        m_installation->addLinkFile("HOSTB", entry, target);
+        ASSERT_EQ(put_project_status(name, static_cast<uint8_t>(get_project_status(name) | kFlagLink)), 0);
+    }
+};
+
+TEST_F(ProjectBoundaries, LinkTargetsThatWouldReachBeyondAProjectAreRefused) {
+    WriteFile(m_installation->uncRoot() + "/HOSTA/data/prj/Keep.prj/plan.dwg", "keep");
+    WriteFile(m_installation->root() + "/outside/Victim/file", "keep");
+    const std::string unc = "\\\\";
+    const std::pair<const char*, std::string> targets[] = {
+        {"administration", m_installation->adminDirectory()},
+        {"a host's projects", m_installation->projectRoot("HOSTA")},
+        {"an ancestor of them", unc + "HOSTA\\data"},
+        {"outside the UNC root", m_installation->root() + "/outside/Victim"},
+        {"climbing up", m_installation->projectRoot("HOSTA") + "\\Keep.prj\\..\\..\\..\\..\\ADMIN\\data\\Net"},
+    };
+    int n = 0;
+    for (const auto& [what, target] : targets) {
+        SCOPED_TRACE(what);
+        const std::string name = "Link" + std::to_string(++n);
+        makeLinkProject(name, target);
+        std::string directory;
+        EXPECT_NE(ltpdirC(kSlotAdministration, name, directory), 0);
+        uint32_t removed = 0;
+        EXPECT_EQ(ltbprmC(kSlotAdministration, name, removed), -6);
+        PRJ record;
+        EXPECT_EQ(get_project_info(name, record), 0); // the record stays too
+    }
+    EXPECT_EQ(ReadFile(m_installation->uncRoot() + "/HOSTA/data/prj/Keep.prj/plan.dwg"), "keep");
+    EXPECT_EQ(ReadFile(m_installation->root() + "/outside/Victim/file"), "keep");
+    EXPECT_TRUE(fs::exists(projectDat()));
+
+    // A link to a directory of its own below the shares is still a project and erased with its target.
+    fs::create_directories(m_installation->uncRoot() + "/HOSTA/data/elsewhere/Big");
+    makeLinkProject("Proper", unc + "HOSTA\\data\\elsewhere\\Big");
+    uint32_t removed = 0;
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "Proper", removed), 0);
+    EXPECT_FALSE(fs::exists(m_installation->uncRoot() + "/HOSTA/data/elsewhere/Big"));
+}
+
+TEST_F(ProjectBoundaries, ASymbolicLinkStandingInPrjIsNoProject) {
+    const uint32_t number = create("Dot", "HOSTB");
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "/n%07u.prj", number);
+    const std::string native = m_installation->nativeProjectRoot("HOSTB") + entry;
+    fs::remove_all(native);
+    fs::create_directory_symlink(".", native); // "x.prj -> ." would make an erase delete the host
+    std::string directory;
+    EXPECT_EQ(ltpdirC(kSlotAdministration, "Dot", directory), -6);
+    uint32_t removed = 0;
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "Dot", removed), -6);
+    EXPECT_TRUE(fs::exists(projectDat()));
+    EXPECT_TRUE(fs::is_symlink(native));
+}
+
+TEST_F(ProjectBoundaries, LinksInsideAProjectAreErasedAndCopiedAsLinks) {
+    create("Source", "HOSTA", true);
+    const std::string project = m_installation->nativeProjectRoot("HOSTA") + "/Source.prj";
+    WriteFile(m_installation->root() + "/outside/keep.dwg", "keep");
+    WriteFile(project + "/plans/own.dwg", "own");
+    fs::create_directory_symlink(m_installation->root() + "/outside", project + "/plans/shared");
+    fs::create_symlink(m_installation->adminDirectory(), project + "/admin");
+
+    PRJ source;
+    ASSERT_EQ(get_project_info("Source", source), 0);
+    uint32_t number = 0;
+    std::string directory;
+    ASSERT_EQ(ltbpcpC(source, "HOSTB", "Copy", {}, number, directory), 0);
+    const std::string copy = m_installation->nativeProjectRoot("HOSTB") + "/Copy.prj";
+    EXPECT_TRUE(fs::is_symlink(copy + "/plans/shared"));
+    EXPECT_EQ(ReadFile(copy + "/plans/own.dwg"), "own");
+
+    double size = 0;
+    ASSERT_EQ(lfinipC(18, m_installation->projectRoot("HOSTA") + "\\Source.prj"), 0);
+    ASSERT_EQ(ldirleC(18, 1, size), 0);
+    EXPECT_LT(size, 1.0); // the linked directory's file is not counted
+
+    uint32_t removed = 0;
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "Source", removed), 0);
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "Copy", removed), 0);
+    EXPECT_FALSE(fs::exists(project));
+    EXPECT_EQ(ReadFile(m_installation->root() + "/outside/keep.dwg"), "keep");
+    EXPECT_TRUE(fs::exists(projectDat()));
+}
+
+TEST_F(ProjectBoundaries, RemovalNeverEntersAVolumeMountedInAProject) {
+    create("Mounted", "HOSTA", true);
+    const std::string volume = m_installation->nativeProjectRoot("HOSTA") + "/Mounted.prj/volume";
+    fs::create_directories(volume);
+    if (mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root or CAP_SYS_ADMIN";
+    WriteFile(volume + "/data", "mounted");
+    uint32_t removed = 0;
+    EXPECT_NE(ltbprmC(kSlotAdministration, "Mounted", removed), 0);
+    EXPECT_EQ(ReadFile(volume + "/data"), "mounted");
+    umount2(volume.c_str(), MNT_DETACH);
+}
+
+} // namespace
