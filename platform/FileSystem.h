@@ -141,6 +141,8 @@ bool ReplaceFileNative(const std::string& replacement, const std::string& target
 /// besides a read check; the target is held exclusively while it is written, and removed again when
 /// the copy fails). With `failIfExists` an existing target fails with 80.
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists);
+/// The same for native UTF-8 paths taken exactly as given.
+bool CopyNativeFile(const std::string& from, const std::string& to, bool failIfExists);
 bool CreateDirectory(std::string_view productPath);   ///< one level; 183 when it exists
 bool CreateDirectories(std::string_view productPath); ///< every missing level; never a host or share (53)
 bool RemoveDirectory(std::string_view productPath);   ///< empty directories only (145 otherwise)

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,8 @@ enum class WalkAction {
 struct WalkOptions {
     bool recursive = true;        ///< false: the root's own entries only
     bool stayOnFileSystem = true; ///< directories of another file system are reported, not entered
+    bool followRoot = false;      ///< a root that is a symbolic link stands for what it names (a root
+                                  ///< the caller chose itself, never one read from shared data)
 };
 
 /// `enter` sees every entry, a directory before what it holds; `leave` (optional) sees every
@@ -57,10 +60,13 @@ enum class WalkResult {
     Stopped,    ///< a visitor ended the walk
 };
 
-/// Walks the tree at a native path. The root's last component is not followed either: a root that is
-/// a symbolic link is reported as such and not entered. Directories on another file system are never
+/// Walks the tree at a native path. Unless `followRoot`, the root's last component is not followed
+/// either: a root that is a symbolic link is reported as such and not entered. Directories on another file system are never
 /// entered when `stayOnFileSystem` (they count as not listed, the result stays Complete).
 WalkResult WalkTree(const std::string& nativeRoot, const WalkOptions& options, const TreeVisitor& visitor);
+
+/// The Windows attribute bits of a walked entry (read-only, hidden, system, archive, directory).
+uint32_t EntryAttributes(const TreeEntry& entry);
 
 /// Removes one walked entry: a file, link or special file with unlinkat (a link as the link itself), a
 /// directory when it is empty. A read-only file is made writable first when `clearReadOnly`, else it

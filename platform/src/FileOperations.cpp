@@ -98,8 +98,6 @@ std::string MoveTarget(const std::string& nativeFrom, const struct stat& from, s
     return nativeTo;
 }
 
-bool CopyNative(const std::string& from, const std::string& to, bool failIfExists);
-
 } // namespace
 
 bool IsFileInUse(std::string_view productPath) {
@@ -175,7 +173,7 @@ bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) 
     if (errno == EEXIST)
         return Fail(kErrorAlreadyExists);
     if (errno == EXDEV && S_ISREG(source.st_mode)) { // another volume: copy, then remove the source
-        if (!CopyNative(nativeFrom, nativeTo, !replaceExisting))
+        if (!CopyNativeFile(nativeFrom, nativeTo, !replaceExisting))
             return false;
         if (unlink(nativeFrom.c_str()) != 0) {
             const int error = errno;
@@ -189,12 +187,10 @@ bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) 
 }
 
 bool CopyFile(std::string_view from, std::string_view to, bool failIfExists) {
-    return CopyNative(ToNativePath(from), ToNativePath(to), failIfExists);
+    return CopyNativeFile(ToNativePath(from), ToNativePath(to), failIfExists);
 }
 
-namespace {
-
-bool CopyNative(const std::string& from, const std::string& to, bool failIfExists) {
+bool CopyNativeFile(const std::string& from, const std::string& to, bool failIfExists) {
     // Both ends go through File::open, so that a held source or target is refused with 32 and a
     // copy onto the source itself cannot empty it. A FIFO or device is no file to copy.
     auto source = File::openNativeNoFollow(from, Access::Read, ShareMode::ShareAll, Disposition::OpenExisting);
@@ -205,8 +201,6 @@ bool CopyNative(const std::string& from, const std::string& to, bool failIfExist
     }
     return source && CopyOpenFile(*source, to, failIfExists);
 }
-
-} // namespace
 
 bool CopyOpenFile(File& source, const std::string& to, bool failIfExists) {
     // The target's last component is never followed: a link planted there is not written through.

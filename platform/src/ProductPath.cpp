@@ -76,6 +76,25 @@ bool MatchCore(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+/// True when ".." components would climb above a network path's share ("\\HOST\share\..\..").
+bool LeavesShare(std::string_view rest) {
+    int depth = 0;
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        const std::string_view component = rest.substr(0, end);
+        if (component == "..") {
+            if (--depth < 2)
+                return true;
+        } else if (!component.empty() && component != ".") {
+            ++depth;
+        }
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+    }
+    return false;
+}
+
 } // namespace
 
 std::string UncRoot() {
@@ -95,8 +114,10 @@ std::string ToNativePathLiteral(std::string_view productPath) {
     std::string native;
     std::string_view rest = productPath;
     if (IsUncPath(productPath)) {
-        native = UncRoot() + "/";
         rest.remove_prefix(2);
+        if (LeavesShare(rest))
+            return {}; // a network path never reaches beyond its share, least of all the UNC root
+        native = UncRoot() + "/";
     }
     native += Cp1252ToUtf8(rest);
     for (char& c : native)

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/src/FileCopy.h"
+#include "platform/src/FileFacts.h"
 #include "platform/src/FileSharing.h"
 
 #include <dirent.h>
@@ -74,8 +75,9 @@ private:
 
     /// Reads a directory's entries and visits them; `listed` tells whether it was read to its end.
     bool list(const TreeEntry& directory, bool& listed) {
+        const bool follow = directory.depth == 0 && m_options.followRoot;
         const int fd = openat(directory.directoryFd, directory.name.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
         struct stat opened;
         if (fd < 0 || fstat(fd, &opened) != 0 || opened.st_dev != directory.facts.st_dev ||
             opened.st_ino != directory.facts.st_ino) {
@@ -160,7 +162,8 @@ WalkResult WalkTree(const std::string& nativeRoot, const WalkOptions& options, c
     TreeEntry root;
     SplitRoot(nativeRoot, parent, root.name);
     const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0 || fstatat(parentFd, root.name.c_str(), &root.facts, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int rootFlags = options.followRoot ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (parentFd < 0 || fstatat(parentFd, root.name.c_str(), &root.facts, rootFlags) != 0) {
         SetLastError(errno == ENOENT && parentFd >= 0 ? kErrorFileNotFound
                      : errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
                                                            : ErrorFromErrno(errno));
@@ -184,6 +187,10 @@ WalkResult WalkTree(const std::string& nativeRoot, const WalkOptions& options, c
     }
     SetLastError(kErrorSuccess);
     return WalkResult::Complete;
+}
+
+uint32_t EntryAttributes(const TreeEntry& entry) {
+    return AttributesOf(entry.nativePath, entry.facts.st_mode);
 }
 
 bool RemoveTreeEntry(const TreeEntry& entry, bool clearReadOnly) {

@@ -4,10 +4,13 @@
 
 #include "veskadel/veskadel.h"
 
+#include "platform/LastError.h"
+
 #include <acl/libacl.h>
 #include <grp.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -171,6 +174,30 @@ TEST_F(AccessRights, TreeWalkTreatsEveryEntryAndLeavesLinksAlone) {
                              "ber.txt"})
         EXPECT_EQ(HasAccessRights((root + path).c_str()), 1) << path;
     EXPECT_EQ(HasAccessRights(outside.c_str()), 2) << "a link's target outside the tree is not touched";
+}
+
+TEST_F(AccessRights, TheRootOfTheFileSystemIsRefused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "confining the attempt to a scratch root needs chroot";
+    // Run where "/" is a scratch directory: should the refusal ever fail, only that directory is touched.
+    const std::string scratch = dir / "scratch";
+    testsupport::WriteFile(scratch + "/etc/file", "f");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (chroot(scratch.c_str()) != 0 || chdir("/") != 0)
+            _exit(99);
+        const int results[] = {AddAccessRights("\\"), AddAccessRights("/"), AddAccessRights("/etc/..")};
+        for (int result : results)
+            if (result != 0)
+                _exit(1);
+        _exit(platform::GetLastError() == platform::kErrorAccessDenied ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(HasAccessRights((scratch + "/etc/file").c_str()), 2);
 }
 
 TEST_F(AccessRights, FailuresGiveTheirResultsAndMessages) {

@@ -122,6 +122,19 @@ TEST_F(Backups, PrepareCopiesTheFilesAndRecordsTheBackup) {
     EXPECT_NE(errorLog().find("Files_CopyFromTo(" + app + "," + backup + ")"), std::string::npos);
 }
 
+TEST_F(Backups, PrepareReportsAndSkipsSpecialFilesWithoutBlocking) {
+    install("a.txt", "a1", 1);
+    ASSERT_EQ(mkfifo((app + "/pipe").c_str(), 0666), 0);
+    std::filesystem::create_symlink("a.txt", app + "/alias.txt");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Backup_Prepare(app.c_str(), "App", root.c_str()), 1) << errorLog();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(errorLog().find("Error:Couldn't copy file.("), std::string::npos) << errorLog();
+    EXPECT_EQ(backupFile(0, "a.txt"), "a1");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root + "/backup-0/pipe")));
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/backup-0/alias.txt")); // a link is saved as a link
+}
+
 TEST_F(Backups, CompareKeepsOnlyWhatTheUpdateChanged) {
     install("same.txt", "same", 1);
     install("touched.txt", "same size", 2);

@@ -64,6 +64,17 @@ TEST(DirectorySizeEx, CountsEveryFileInWholeClustersOfTheVolume) {
               (1024 + cluster + (cluster + 1024)) / 1024);
 }
 
+TEST(DirectorySize, ALinkIsAReparsePointAndNotCounted) {
+    TempDir dir;
+    WriteFile(dir / "outside/big", std::string(5000, 'b'));
+    WriteFile(dir / "tree/own", "12345");
+    std::filesystem::create_symlink(dir / "outside/big", dir / "tree/link");
+    ASSERT_EQ(mkfifo((dir / "tree/pipe").c_str(), 0666), 0);
+    EXPECT_EQ(Directory_Size((dir / "tree").c_str()), 5);
+    EXPECT_EQ(Directory_Size((dir / "tree/own").c_str()), -1);
+    EXPECT_EQ(Directory_Size((dir / "missing").c_str()), -1);
+}
+
 TEST(DirectorySizeEx, ShortPathsAndUnlistableTrees) {
     EXPECT_EQ(Directory_SizeEx("C:\\", "C:\\"), -1);
     EXPECT_EQ(Directory_SizeEx(nullptr, nullptr), -1);

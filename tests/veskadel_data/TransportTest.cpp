@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,75 @@ TEST_F(Transport, RemovesBelowEveryUserAndCountsMissingTargetsAsRemoved) {
     EXPECT_TRUE(Exists(userDir("srv2/d2", "bert") + "/other"));
     EXPECT_FALSE(Exists(userDir("srv1/daten", "carl") + "/cache"));
     EXPECT_EQ(ReadFile(outside + "/precious"), "p"); // a link is removed, never followed
+}
+
+TEST_F(Transport, NeverReachesAboveItsRootsNorTakesAMissingArgumentForEmpty) {
+    WriteFile(userDir("srv1/daten", "anna") + "/cache/c", "c");
+    WriteFile(network.native("srv1/daten/prj/P.prj/cache/c"), "c");
+    WriteFile(network.native("srv1/daten/keep/cache"), "k");
+    // A missing argument is refused: read as "" it would remove every project or user directory.
+    EXPECT_EQ(removeDirsByProjectAndDataCfg(nullptr, 0, nullptr, nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(removeDirsByProjectAndDataCfg(network.root().c_str(), 1, nullptr, nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(removeDirsByUserAndDataCfg(nullptr, network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(removeDirsByUserAndDataCfg("cache", nullptr, nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(transportFiles(nullptr, network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_TRUE(Exists(network.native("srv1/daten/prj/P.prj/cache/c")));
+    EXPECT_TRUE(Exists(userDir("srv1/daten", "anna") + "/cache/c"));
+
+    // ".." in the relative path, a user name or a share fails that target and touches nothing.
+    ui.answers = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    EXPECT_EQ(removeDirsByUserAndDataCfg("..\\..\\keep", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    network.writeNetFile("user.cfg", "..\\..\\keep:srv1:1\n");
+    EXPECT_EQ(removeDirsByUserAndDataCfg("cache", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    network.writeNetFile("user.cfg", "anna:srv1:1\n");
+    network.writeNetFile("data.cfg", "srv1 \\daten\\keep\\..\n"); // would reach anna's own cache
+    EXPECT_EQ(removeDirsByUserAndDataCfg("cache", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ReadFile(network.native("srv1/daten/keep/cache")), "k");
+    EXPECT_TRUE(Exists(userDir("srv1/daten", "anna") + "/cache/c"));
+}
+
+TEST_F(Transport, ProjectsThatAreLinksAndVolumesMountedBelowAreLeftAlone) {
+    const std::string outside = network.directory() + "/outside";
+    WriteFile(outside + "/cache/precious", "p");
+    std::filesystem::create_directory_symlink(outside, network.native("srv1/daten/prj/Linked.prj"));
+    WriteFile(network.native("srv1/daten/prj/Real.prj/cache/old"), "o");
+    EXPECT_EQ(removeDirsByProjectAndDataCfg(network.root().c_str(), 1, "cache", nullptr, "c", "h", "t"), 0);
+    EXPECT_FALSE(Exists(network.native("srv1/daten/prj/Real.prj/cache")));
+    EXPECT_EQ(ReadFile(outside + "/cache/precious"), "p");
+
+    const std::string volume = userDir("srv1/daten", "anna") + "/cache/volume";
+    std::filesystem::create_directories(volume);
+    if (mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root or CAP_SYS_ADMIN";
+    WriteFile(volume + "/data", "mounted");
+    ui.answers = {Answer::Cancel};
+    EXPECT_EQ(removeDirsByUserAndDataCfg("cache", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(ReadFile(volume + "/data"), "mounted");
+    ASSERT_EQ(ui.boxes.size(), 1u); // the mount point cannot go: anna's target is offered for retry
+    EXPECT_NE(ui.boxes[0].text.find("anna"), std::string::npos);
+    umount2(volume.c_str(), MNT_DETACH);
+}
+
+TEST_F(Transport, SpecialFilesAreReportedAndSkippedWithoutBlocking) {
+    const std::string source = network.directory() + "/source";
+    WriteFile(source + "/a.txt", "a");
+    ASSERT_EQ(mkfifo((source + "/pipe").c_str(), 0666), 0);
+    WriteFile(source + "/setuid", "#!/bin/sh\n");
+    ASSERT_EQ(chown((source + "/setuid").c_str(), 1234, 1234), 0);
+    ASSERT_EQ(chmod((source + "/setuid").c_str(), 04755), 0);
+    network.writeNetFile("user.cfg", "anna:srv1:1\n");
+    ui.answers = {Answer::Cancel};
+    EXPECT_EQ(transportFiles(source.c_str(), network.root().c_str(), nullptr, "Copying", "Failed:", "Retry?"), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "Failed:\n\nanna\nRetry?");
+    EXPECT_EQ(ReadFile(userDir("srv1/daten", "anna") + "/a.txt"), "a");
+    EXPECT_FALSE(Exists(userDir("srv1/daten", "anna") + "/pipe"));
+    struct stat st;
+    ASSERT_EQ(stat((userDir("srv1/daten", "anna") + "/setuid").c_str(), &st), 0);
+    if (geteuid() == 0) {
+        EXPECT_EQ(st.st_mode & 07777, 0755u) << "a copy made by root hands out no set-user-ID";
+    }
 }
 
 TEST_F(Transport, AnEmptyRelativePathRemovesTheUserDirectoriesThemselves) {

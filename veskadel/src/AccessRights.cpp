@@ -9,12 +9,14 @@
 
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 
 #include <acl/libacl.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -102,36 +104,31 @@ int GrantOne(const std::string& native, gid_t group) {
     return kGranted;
 }
 
-/// Walks a directory natively, so that names the window code page cannot hold are treated too.
-/// Symbolic links are left alone: their targets lie outside the tree (or form a cycle in it).
+/// Grants the rights on every entry of a tree, the directory first. Symbolic links are left alone
+/// (their targets lie outside the tree or form a cycle in it), and so is any file system mounted below.
 bool GrantTree(const std::string& native, gid_t group) {
-    GrantOne(native, group);
-    DIR* directory = opendir(native.c_str());
-    if (!directory) {
-        SetLastErrorFromErrno();
-        return false;
-    }
-    bool complete = true;
-    errno = 0;
-    while (const dirent* entry = readdir(directory)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        const std::string child = native + "/" + name;
-        struct stat st;
-        if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            complete = GrantTree(child, group) && complete;
-        else if (lstat(child.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            GrantOne(child, group);
-        errno = 0;
-    }
-    const int listingError = errno;
-    closedir(directory);
-    if (listingError != 0) {
-        SetLastErrorFromErrno(listingError);
-        return false;
-    }
-    return complete;
+    platform::TreeVisitor granter;
+    granter.enter = [group](const platform::TreeEntry& entry) {
+        if (entry.kind != platform::EntryKind::SymbolicLink)
+            GrantOne(entry.nativePath, group);
+        return platform::WalkAction::Continue;
+    };
+    bool listed = false;
+    granter.leave = [&listed](const platform::TreeEntry& entry, bool complete) {
+        if (entry.depth == 0)
+            listed = complete;
+        return platform::WalkAction::Continue;
+    };
+    const platform::WalkResult result = platform::WalkTree(native, {.followRoot = true}, granter);
+    if (result == platform::WalkResult::Missing)
+        GrantOne(native, group); // reports why the directory cannot be had
+    return result == platform::WalkResult::Complete && listed;
+}
+
+/// The root of the file system: granting on it would open every file of the machine to the group.
+bool IsFileSystemRoot(const std::string& native) {
+    char resolved[PATH_MAX];
+    return realpath(native.c_str(), resolved) && std::strcmp(resolved, "/") == 0;
 }
 
 int HasFullAccess(const std::string& native) {
@@ -184,8 +181,15 @@ int AddAccessRights(const char* directory) {
         return 0;
     return veskadel::Guarded(0, [&] {
         // Without the group nothing can be granted: the walk would only repeat the same failure.
+        const std::string native = platform::ToNativePath(directory);
+        if (veskadel::IsFileSystemRoot(native)) {
+            platform::SetLastError(platform::kErrorAccessDenied);
+            veskadel::ReportError("AddAccessRights(%s) refused for the root of the file system. Error %d\n", directory,
+                        static_cast<int>(GetLastError()));
+            return 0;
+        }
         const auto group = veskadel::GroupOrReport();
-        return group && veskadel::GrantTree(platform::ToNativePath(directory), *group) ? 1 : 0;
+        return group && veskadel::GrantTree(native, *group) ? 1 : 0;
     });
 }
 

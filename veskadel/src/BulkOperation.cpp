@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 #include "veskadel/src/TraceLog.h"
 #include "veskadel/src/TreeOperations.h"
+#include "veskadel/src/UserHostTable.h"
 
 #include <algorithm>
 
@@ -84,7 +85,8 @@ std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view 
         return std::string(kInternalStringError);
     }
     Trace("Processing removeSingleDirectoryWithGui: %s\n", target.c_str());
-    if (HasEmptyShare(target)) {
+    // A ".." in a user name, a share or the relative path would aim outside the directories worked on.
+    if (HasEmptyShare(target) || !StaysBelow(target)) {
         std::string error = TreeErrorText(platform::kErrorInvalidName);
         Trace("Leaving removeSingleDirectoryWithGui: %s\n", error.c_str());
         return error;
@@ -107,7 +109,7 @@ std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view 
 }
 
 std::string CopySourceIntoTarget(const WorkItem& item, std::string_view sourceDirectory, const BulkDialog& dialog) {
-    if (HasEmptyShare(item.path))
+    if (HasEmptyShare(item.path) || !StaysBelow(item.path))
         return "\t" + TreeErrorText(platform::kErrorInvalidName);
     if (!platform::DirectoryExists(item.path) && !platform::CreateDirectories(item.path) &&
         platform::GetLastError() != platform::kErrorAlreadyExists)

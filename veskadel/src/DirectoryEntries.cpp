@@ -3,11 +3,7 @@
 
 #include "platform/LastError.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace veskadel {
 
@@ -27,25 +23,28 @@ std::optional<DirectoryEntry> EntryFacts(const std::string& nativePath) {
 }
 
 Listing ForEachEntry(const std::string& nativeDirectory, const std::function<void(const DirectoryEntry&)>& visit) {
-    DIR* directory = opendir(nativeDirectory.c_str());
-    if (!directory) {
-        platform::SetLastErrorFromErrno();
+    platform::TreeVisitor visitor;
+    visitor.enter = [&visit](const platform::TreeEntry& found) {
+        if (found.depth == 0)
+            return platform::WalkAction::Continue;
+        DirectoryEntry entry;
+        entry.name = found.name;
+        entry.kind = found.kind;
+        entry.directory = found.kind == platform::EntryKind::Directory;
+        entry.size = static_cast<uint64_t>(found.facts.st_size);
+        entry.lastWriteTime = {found.facts.st_mtim.tv_sec, static_cast<int32_t>(found.facts.st_mtim.tv_nsec)};
+        entry.walked = &found;
+        visit(entry);
+        return platform::WalkAction::Continue;
+    };
+    switch (platform::WalkTree(nativeDirectory, {.recursive = false, .followRoot = true}, visitor)) {
+    case platform::WalkResult::Missing:
         return Listing::Unlistable;
-    }
-    errno = 0;
-    while (const dirent* found = readdir(directory)) {
-        if (std::strcmp(found->d_name, ".") != 0 && std::strcmp(found->d_name, "..") != 0) {
-            if (const auto entry = EntryFacts(nativeDirectory + "/" + found->d_name))
-                visit(*entry);
-        }
-        errno = 0;
-    }
-    const int error = errno;
-    closedir(directory);
-    if (error == 0)
+    case platform::WalkResult::Incomplete:
+        return Listing::BrokeOff;
+    default:
         return Listing::Complete;
-    platform::SetLastErrorFromErrno(error);
-    return Listing::BrokeOff;
+    }
 }
 
 std::optional<int> CountFiles(const std::string& nativeDirectory) {

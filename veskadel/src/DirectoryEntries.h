@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/TreeWalk.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ struct DirectoryEntry {
     bool directory = false;
     uint64_t size = 0;
     platform::FileTime lastWriteTime;
+    platform::EntryKind kind = platform::EntryKind::File; ///< a link is a link, not what it names
+    const platform::TreeEntry* walked = nullptr;          ///< the walk's entry, during a visit only
 };
 
 enum class Listing {
@@ -27,10 +30,10 @@ enum class Listing {
 };
 
 /// Calls `visit` for every entry of a native directory ("." and ".." excluded; entries that vanish
-/// while the directory is read are skipped).
+/// while the directory is read are skipped). Symbolic links are reported as links, never followed.
 Listing ForEachEntry(const std::string& nativeDirectory, const std::function<void(const DirectoryEntry&)>& visit);
 
-/// The number of entries that are not directories; nothing when the directory cannot be listed.
+/// The number of entries that are not directories (links included); nothing when the directory cannot be listed.
 std::optional<int> CountFiles(const std::string& nativeDirectory);
 
 /// The facts of one native path (links followed); nothing when it does not exist.

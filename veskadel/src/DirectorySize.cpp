@@ -4,13 +4,10 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 #include "veskadel/src/ExportGuard.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -36,39 +33,26 @@ int64_t RoundUp(int64_t size, int64_t cluster) {
     return (size + cluster - 1) / cluster * cluster;
 }
 
-/// The clustered size of the tree below an open directory (which this call closes). A directory that
-/// cannot be listed or closed contributes -1; linked directories are not followed.
-int64_t TreeBytes(int directoryFd, int64_t cluster) {
-    DIR* directory = fdopendir(directoryFd);
-    if (!directory) {
-        ::close(directoryFd);
-        return -1;
-    }
+/// The clustered size of the files of a tree. A directory that cannot be listed contributes -1;
+/// links are not followed and another file system mounted below is not counted.
+int64_t TreeBytes(const std::string& nativeDirectory, int64_t cluster) {
     int64_t total = 0;
-    errno = 0;
-    while (const dirent* entry = readdir(directory)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        if (entry->d_type == DT_DIR) {
-            const int child = openat(dirfd(directory), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            total += child < 0 ? -1 : TreeBytes(child, cluster);
-        } else {
-            struct stat st;
-            if (fstatat(dirfd(directory), name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;              // removed while we looked
-            if (S_ISDIR(st.st_mode)) { // a file system that does not tell the type in the listing
-                const int child = openat(dirfd(directory), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                total += child < 0 ? -1 : TreeBytes(child, cluster);
-            } else {
-                total += RoundUp(st.st_size, cluster);
-            }
-        }
-        errno = 0;
-    }
-    const bool broken = errno != 0;
-    if (closedir(directory) != 0 || broken)
-        total += -1;
+    platform::TreeVisitor sizes;
+    bool directory = false;
+    sizes.enter = [&](const platform::TreeEntry& entry) {
+        if (entry.depth == 0)
+            directory = entry.kind == platform::EntryKind::Directory;
+        else if (entry.kind == platform::EntryKind::File)
+            total += RoundUp(entry.facts.st_size, cluster);
+        return platform::WalkAction::Continue;
+    };
+    sizes.leave = [&](const platform::TreeEntry& entry, bool listed) {
+        if (!listed && !entry.otherFileSystem)
+            total += -1;
+        return platform::WalkAction::Continue;
+    };
+    if (platform::WalkTree(nativeDirectory, {.followRoot = true}, sizes) == platform::WalkResult::Missing || !directory)
+        return -1;
     return total;
 }
 
@@ -80,18 +64,24 @@ VESKADEL_EXPORT int Directory_Size(const char* directory) {
     return veskadel::Guarded(-1, [&] {
         if (!directory)
             return -1;
-        platform::FileInfo entry;
-        auto search = platform::FileSearch::first(platform::JoinPath(directory, "*"), entry);
-        if (!search)
-            return platform::GetLastError() == platform::kErrorFileNotFound && platform::DirectoryExists(directory)
-                       ? 0
-                       : -1;
+        // A symbolic link is a reparse point here: neither it nor what it names is a plain file.
         uint32_t sum = 0;
-        do {
-            if ((entry.attributes & ~kPlainFileAttributes) == 0)
-                sum += static_cast<uint32_t>(entry.size);
-        } while (search->next(entry));
-        if (platform::GetLastError() != platform::kErrorNoMoreFiles)
+        bool listed = false;
+        platform::TreeVisitor plainFiles;
+        plainFiles.leave = [&listed](const platform::TreeEntry& entry, bool complete) {
+            listed = entry.depth == 0 && complete;
+            return platform::WalkAction::Continue;
+        };
+        plainFiles.enter = [&sum](const platform::TreeEntry& entry) {
+            if (entry.depth == 1 && entry.kind == platform::EntryKind::File &&
+                (platform::EntryAttributes(entry) & ~kPlainFileAttributes) == 0)
+                sum += static_cast<uint32_t>(entry.facts.st_size);
+            return platform::WalkAction::Continue;
+        };
+        const platform::WalkOptions topLevel{.recursive = false, .followRoot = true};
+        if (platform::WalkTree(platform::ToNativePath(directory), topLevel, plainFiles) !=
+                platform::WalkResult::Complete ||
+            !listed)
             return -1;
         return static_cast<int>(sum);
     });
@@ -102,8 +92,7 @@ VESKADEL_EXPORT int Directory_SizeEx(const char* directory, const char* volumeRo
         if (!directory || std::strlen(directory) < 4)
             return -1;
         const int64_t cluster = ClusterSize(volumeRoot ? volumeRoot : "");
-        const int top = open(platform::ToNativePath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const int64_t total = top < 0 ? -1 : TreeBytes(top, cluster);
+        const int64_t total = TreeBytes(platform::ToNativePath(directory), cluster);
         const int64_t kilobytes = total / 1024;
         if (kilobytes > std::numeric_limits<int32_t>::max())
             return std::numeric_limits<int32_t>::max();

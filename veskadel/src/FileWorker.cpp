@@ -18,11 +18,14 @@ namespace veskadel {
 
 namespace {
 
-bool CopyOne(const std::string& source, const std::string& target, const std::string& name) {
-    if (CopyFileNative(source + "/" + name, target + "/" + name))
+/// Copies one entry of the source: a file with its content, a link as a link. A FIFO or device is
+/// reported like any file that could not be copied and skipped, never opened: it would block the
+/// backup, and it holds no data to save.
+bool CopyOne(const DirectoryEntry& entry, const std::string& target) {
+    if (platform::CopyTreeEntry(*entry.walked, target + "/" + entry.name, false))
         return true;
     ReportError("Couldn't copy file.");
-    return false;
+    return entry.kind == platform::EntryKind::Special;
 }
 
 void ReportListing(Listing listing) {
@@ -71,7 +74,7 @@ bool FileWorker::Files_CopyFromTo() {
         if (entry.directory)
             return;
         reportFileProgress(++number);
-        copied = CopyOne(source, target, entry.name) && copied;
+        copied = CopyOne(entry, target) && copied;
     });
     ReportListing(listing);
     reportCopyReady();
@@ -96,7 +99,7 @@ bool FileWorkerAndGui::Files_CopyFromTo() {
         cancelled = progress->cancelled();
         if (cancelled)
             return;
-        copied = CopyOne(source, target, entry.name) && copied;
+        copied = CopyOne(entry, target) && copied;
         progress->add(1);
     });
     ReportListing(listing);

@@ -7,8 +7,9 @@
 namespace veskadel {
 
 /// Copies contents, times, permission bits and DOS attributes, overwriting the target, with the
-/// platform's sharing rules (a held file fails with 32). A failed copy leaves no target behind.
-/// False with the last error set.
+/// platform's sharing rules (a held file fails with 32). A failed copy leaves no target behind; a
+/// FIFO or device is refused (50) and set-ID bits stay only with their owner. False with the last
+/// error set.
 bool CopyFileNative(const std::string& from, const std::string& to);
 
 /// Deletes a file, clearing its read-only state first. False with the last error set.

@@ -8,12 +8,27 @@
 #include "veskadel/src/UserHostTable.h"
 #include "veskadel/src/WorkList.h"
 
+#include "platform/LastError.h"
+
+#include <initializer_list>
+
 namespace {
 
 using namespace veskadel;
 
 const char* TextOrEmpty(const char* text) {
     return text ? text : "";
+}
+
+/// A missing root, source or relative path is refused: read as "" it would aim the operation at the
+/// working directory or at whole user and project directories.
+bool Refused(std::initializer_list<const char*> arguments) {
+    for (const char* argument : arguments)
+        if (!argument) {
+            platform::SetLastError(platform::kErrorInvalidParameter);
+            return true;
+        }
+    return false;
 }
 
 BulkDialog DialogOf(void* owner, const char* caption, const char* heading, const char* trailer) {
@@ -30,7 +45,8 @@ VESKADEL_EXPORT int transportFiles(const char* sourceDir, const char* root, void
         Trace("Entering transportFiles:%s,%s,%lx,%s,%s,%s\n", TextOrEmpty(sourceDir), TextOrEmpty(root),
               TraceHandle(ownerWindow), TextOrEmpty(caption), TextOrEmpty(heading), TextOrEmpty(trailer));
         WorkList list;
-        buildUsrLocalList(TextOrEmpty(root), list);
+        if (!Refused({sourceDir, root}))
+            buildUsrLocalList(root, list);
         Trace("Processing transportFiles:%d\n", static_cast<int>(list.size()));
         const BulkDialog dialog = DialogOf(ownerWindow, caption, heading, trailer);
         const std::string source = TextOrEmpty(sourceDir);
@@ -47,7 +63,8 @@ VESKADEL_EXPORT int removeDirsByUserAndDataCfg(const char* relativePath, const c
         Trace("Entering removeDirsByUserAndDataCfg:%s,%s,%lx,%s,%s\n", TextOrEmpty(relativePath), TextOrEmpty(root),
               TraceHandle(ownerWindow), TextOrEmpty(caption), TextOrEmpty(heading));
         WorkList list;
-        buildUsrLocalList(TextOrEmpty(root), list);
+        if (!Refused({relativePath, root}))
+            buildUsrLocalList(root, list);
         Trace("Processing removeDirsByUserAndDataCfg:%d\n", static_cast<int>(list.size()));
         const BulkDialog dialog = DialogOf(ownerWindow, caption, heading, trailer);
         const std::string relative = TextOrEmpty(relativePath);
@@ -67,14 +84,16 @@ VESKADEL_EXPORT int removeDirsByProjectAndDataCfg(const char* root, unsigned cha
               TextOrEmpty(relativePath), TraceHandle(ownerWindow), TextOrEmpty(caption), TextOrEmpty(heading),
               TextOrEmpty(trailer));
         UserHostTable hosts;
-        if (useDataCfg)
-            readFilenameText_parseDataCfgLines_updateHost__OrDoNothing(rootText, hosts);
         WorkList list;
-        if (hosts.empty()) {
-            appendPrjListFromDirectory(rootText + "prj\\", "Prj", list);
-        } else {
-            for (const UhsEntry& host : hosts)
-                appendPrjListFromDirectory(ProjectRootOfHost(host), host.host, list);
+        if (!Refused({root, relativePath})) {
+            if (useDataCfg)
+                readFilenameText_parseDataCfgLines_updateHost__OrDoNothing(rootText, hosts);
+            if (hosts.empty()) {
+                appendPrjListFromDirectory(rootText + "prj\\", "Prj", list);
+            } else {
+                for (const UhsEntry& host : hosts)
+                    appendPrjListFromDirectory(ProjectRootOfHost(host), host.host, list);
+            }
         }
         Trace("Processing removeDirsByProjectAndDataCfg:%d\n", static_cast<int>(list.size()));
         const BulkDialog dialog = DialogOf(ownerWindow, caption, heading, trailer);

@@ -4,106 +4,25 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
+#include "platform/TreeWalk.h"
 
 #include <sys/stat.h>
 
-#include <utility>
-#include <vector>
+#include <cerrno>
 
 namespace veskadel {
 
 namespace {
 
-using platform::FileInfo;
-using platform::FileSearch;
+using platform::EntryKind;
+using platform::TreeEntry;
+using platform::WalkAction;
 
-bool IsSymbolicLink(std::string_view productPath) {
-    struct stat st;
-    return lstat(platform::ToNativePath(productPath).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-/// Visits every entry of a directory until `visit` fails: 0, or the error of the listing or the visit.
-template <typename Visit> uint32_t ForEachChild(std::string_view directory, Visit&& visit) {
-    FileInfo entry;
-    auto search = FileSearch::first(platform::JoinPath(directory, "*"), entry);
-    if (!search)
-        return platform::GetLastError() == platform::kErrorFileNotFound ? 0 : platform::GetLastError();
-    do {
-        if (const uint32_t error = visit(entry))
-            return error;
-    } while (search->next(entry));
-    const uint32_t ending = platform::GetLastError();
-    return ending == platform::kErrorNoMoreFiles ? 0 : ending;
-}
-
-uint32_t DeleteOne(const std::string& path, const FileInfo& info, platform::ProgressWindow& progress) {
-    if (progress.cancelled())
-        return kErrorCancelled;
-    const bool link = IsSymbolicLink(path);
-    if (info.isDirectory() && !link) {
-        const uint32_t error = ForEachChild(path, [&](const FileInfo& child) {
-            return DeleteOne(platform::JoinPath(path, child.name), child, progress);
-        });
-        if (error)
-            return error;
-        if (!platform::RemoveDirectory(path))
-            return platform::GetLastError();
-    } else {
-        if (!link && (info.attributes & platform::kAttributeReadOnly) &&
-            !platform::SetFileAttributes(path, info.attributes & ~platform::kAttributeReadOnly))
-            return platform::GetLastError();
-        if (!platform::DeleteFile(path))
-            return platform::GetLastError();
-    }
-    progress.add(1);
-    return 0;
-}
-
-/// Copies one file, making a read-only target writable when it stands in the way.
-uint32_t CopyOneFile(const std::string& from, const std::string& to, const FileInfo& info,
-                     platform::ProgressWindow& progress) {
-    if (!platform::CopyFile(from, to, false)) {
-        const uint32_t error = platform::GetLastError();
-        const uint32_t attributes = platform::GetFileAttributes(to);
-        const bool readOnlyTarget =
-            attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeReadOnly);
-        if (error != platform::kErrorAccessDenied || !readOnlyTarget)
-            return error;
-        if (!platform::SetFileAttributes(to, attributes & ~platform::kAttributeReadOnly) ||
-            !platform::CopyFile(from, to, false))
-            return platform::GetLastError();
-    }
-    progress.add(info.size);
-    return 0;
-}
-
-struct DirectoryIdentity {
-    dev_t device;
-    ino_t inode;
-};
-
-uint32_t CopyTree(const std::string& source, const std::string& target, std::vector<DirectoryIdentity>& path,
-                  platform::ProgressWindow& progress) {
-    struct stat st;
-    if (stat(platform::ToNativePath(source).c_str(), &st) != 0)
-        return platform::SetLastErrorFromErrno();
-    for (const DirectoryIdentity& above : path)
-        if (above.device == st.st_dev && above.inode == st.st_ino)
-            return 0; // a link back up the tree: its contents are being copied already
-    path.push_back({st.st_dev, st.st_ino});
-    const uint32_t error = ForEachChild(source, [&](const FileInfo& child) -> uint32_t {
-        if (progress.cancelled())
-            return kErrorCancelled;
-        const std::string from = platform::JoinPath(source, child.name);
-        const std::string to = platform::JoinPath(target, child.name);
-        if (!child.isDirectory())
-            return CopyOneFile(from, to, child, progress);
-        if (!platform::CreateDirectory(to) && platform::GetLastError() != platform::kErrorAlreadyExists)
-            return platform::GetLastError();
-        return CopyTree(from, to, path, progress);
-    });
-    path.pop_back();
-    return error;
+/// The first error of a walk's steps, and the walk's own when it could not read a directory.
+uint32_t Outcome(platform::WalkResult result, uint32_t stepError) {
+    if (stepError != 0)
+        return stepError;
+    return result == platform::WalkResult::Complete ? 0 : platform::GetLastError();
 }
 
 } // namespace
@@ -117,17 +36,69 @@ uint32_t DeleteTree(std::string_view productPath, platform::ProgressWindow& prog
     while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
     progress.startEndless();
-    auto info = platform::GetFileInfo(path);
-    if (!info)
-        return platform::GetLastError();
-    return DeleteOne(path, *info, progress);
+    uint32_t error = 0;
+    auto remove = [&](const TreeEntry& entry) {
+        if (progress.cancelled())
+            error = kErrorCancelled;
+        else if (!platform::RemoveTreeEntry(entry, true))
+            error = platform::GetLastError();
+        if (error != 0)
+            return WalkAction::Stop;
+        progress.add(1);
+        return WalkAction::Continue;
+    };
+    // Links are removed as links, and a volume mounted below is never entered: its directory stays.
+    platform::TreeVisitor remover;
+    remover.enter = [&](const TreeEntry& entry) {
+        return entry.kind == EntryKind::Directory ? WalkAction::Continue : remove(entry);
+    };
+    remover.leave = [&](const TreeEntry& entry, bool) { return remove(entry); };
+    const platform::WalkResult result = platform::WalkTree(platform::ToNativePath(path), {}, remover);
+    return result == platform::WalkResult::Missing ? platform::GetLastError() : Outcome(result, error);
 }
 
 uint32_t CopyDirectoryContents(std::string_view sourceDirectory, std::string_view targetDirectory,
                                platform::ProgressWindow& progress) {
     progress.startEndless();
-    std::vector<DirectoryIdentity> path;
-    return CopyTree(std::string(sourceDirectory), std::string(targetDirectory), path, progress);
+    const std::string target = platform::ToNativePath(targetDirectory);
+    uint32_t error = 0;
+    uint32_t skipped = 0;
+    platform::TreeVisitor copier;
+    copier.enter = [&](const TreeEntry& entry) {
+        if (entry.depth == 0)
+            return WalkAction::Continue;
+        if (progress.cancelled()) {
+            error = kErrorCancelled;
+            return WalkAction::Stop;
+        }
+        const std::string to = target + "/" + entry.relativePath;
+        if (entry.kind == EntryKind::Directory) {
+            if (mkdir(to.c_str(), 0777) == 0 || errno == EEXIST)
+                return WalkAction::Continue;
+            error = platform::SetLastErrorFromErrno();
+            return WalkAction::Stop;
+        }
+        if (entry.kind == EntryKind::Special) {
+            // A FIFO or device is no file to copy: it is skipped, and the target reports it.
+            skipped = platform::kErrorNotSupported;
+            return WalkAction::Continue;
+        }
+        // An existing read-only file is replaced as the shell's copy replaces it; a link is copied as a link.
+        struct stat existing;
+        if (entry.kind == EntryKind::File && lstat(to.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+            (existing.st_mode & S_IWUSR) == 0)
+            chmod(to.c_str(), (existing.st_mode & 07777) | S_IWUSR);
+        if (!platform::CopyTreeEntry(entry, to, false)) {
+            error = platform::GetLastError();
+            return WalkAction::Stop;
+        }
+        progress.add(static_cast<uint64_t>(entry.facts.st_size));
+        return WalkAction::Continue;
+    };
+    const platform::WalkResult result =
+        platform::WalkTree(platform::ToNativePath(sourceDirectory), {.followRoot = true}, copier);
+    const uint32_t outcome = result == platform::WalkResult::Missing ? platform::GetLastError() : Outcome(result, error);
+    return outcome != 0 ? outcome : skipped;
 }
 
 } // namespace veskadel

@@ -145,6 +145,19 @@ int readFilenameText_parseDataCfgLines_updateHost__OrDoNothing(std::string_view 
     return 0;
 }
 
+bool StaysBelow(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view component = path.substr(start, end - start);
+        if (component == ".." || component == ".")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::string buildUserPathFromUhs(const UhsEntry& entry) {
     Trace("Processing buildUserPathFromUhs: %lx,U:%s,H:%s,S:%s\n", TraceHandle(&entry), entry.name.c_str(),
           entry.host.c_str(), entry.share.c_str());

@@ -37,6 +37,10 @@ int readFilenameText_parseUserCfgLines_pushUser__OrDoNothing(std::string_view ro
 /// characters), -1 when it cannot be opened, -11/-12/-13 at the first line that cannot be split.
 int readFilenameText_parseDataCfgLines_updateHost__OrDoNothing(std::string_view root, UserHostTable& table);
 
+/// True when no component of the path is ".." (nor "." alone): a user name, host, share or relative
+/// path with one would reach beyond the directory it is meant to stay below.
+bool StaysBelow(std::string_view path);
+
 /// "\\host\share\usr\name\" with the leading and trailing backslashes of host and share removed.
 std::string buildUserPathFromUhs(const UhsEntry& entry);
 

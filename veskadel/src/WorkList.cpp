@@ -72,7 +72,9 @@ void appendPrjListFromDirectory(std::string_view directory, std::string_view inf
           TraceHandle(&list));
     const int result =
         inDirDoOnDir(directory, "*.prj", platform::kAttributeDirectory, [&](const platform::FileInfo& found) {
-            addItemOnPol(list, directoryText + found.name + "\\", infoText);
+            // A symbolic link standing among the projects is no project: what lies below it is elsewhere.
+            if (!platform::IsSymbolicLink(directoryText + found.name))
+                addItemOnPol(list, directoryText + found.name + "\\", infoText);
         });
     Trace("Leaving appendPrjListFromDirectory:%s,%d\n", directoryText.c_str(), result);
 }

@@ -103,7 +103,7 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
         platform::userInterface().pumpEvents();
         return WalkAction::Continue;
     };
-    platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive}, copier);
+    platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive, .followRoot = true}, copier);
     return total;
 }
 
@@ -140,6 +140,6 @@ uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool rec
         }
         return WalkAction::Continue;
     };
-    platform::WalkTree(platform::ToNativePath(directory), {.recursive = recursive}, sizes);
+    platform::WalkTree(platform::ToNativePath(directory), {.recursive = recursive, .followRoot = true}, sizes);
     return total;
 }
