@@ -150,6 +150,7 @@ bool RemoveDirectory(std::string_view productPath);   ///< empty directories onl
 /// Attributes: read-only is the absence of write permission; hidden, system and archive live in
 /// the extended attribute "user.DOSATTRIB" (Samba's), where the file system has one. A directory keeps
 /// its read-only flag in "user.DOSATTRIB" only, so that it still takes new files as on Windows.
+/// Setting the attributes of a symbolic link changes nothing: what it names is never touched.
 uint32_t GetFileAttributes(std::string_view productPath); ///< kInvalidAttributes on failure
 bool SetFileAttributes(std::string_view productPath, uint32_t attributes);
 

@@ -56,7 +56,7 @@ bool WriteAndRename(const std::string& productPath, std::string_view text, bool 
         auto file = FaultHere()
                         ? std::nullopt
                         : platform::File::open(temporary, platform::Access::Write, platform::ShareMode::ShareNone,
-                                               platform::Disposition::CreateAlways);
+                                               platform::Disposition::CreateFresh);
         if (!file)
             return false;
         bool written = !FaultHere() && file->write(text.data(), text.size()) == static_cast<int64_t>(text.size());

@@ -98,8 +98,9 @@ bool IsAllowedLinkTarget(std::string_view target) {
                 guarded.push_back(RealPath(root));
         }
     }
+    const std::string parent = real.substr(0, real.rfind('/'));
     for (const std::string& path : guarded)
-        if (Contains(real, path))
+        if (Contains(real, path) || parent == path) // an entry of a host's projects is another project
             return false;
     return true;
 }

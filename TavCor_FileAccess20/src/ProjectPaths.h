@@ -23,7 +23,8 @@ bool IsValidProjectName(std::string_view name);
 bool LooksLikeNumberName(std::string_view name);
 
 /// A directory a link file may lead to: below the UNC root, without "..", and neither the
-/// administration directory, a host's project root, nor an ancestor of either.
+/// administration directory, a host's project root, an ancestor of either, nor another project's
+/// entry in a host's project root.
 bool IsAllowedLinkTarget(std::string_view target);
 
 /// Copies a directory tree (contents and times of every file, links as links) without leaving its file

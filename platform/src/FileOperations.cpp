@@ -311,8 +311,12 @@ bool SetFileAttributes(std::string_view productPath, uint32_t attributes) {
         return Fail(kErrorInvalidParameter);
     const std::string native = ToNativePath(productPath);
     struct stat st;
-    if (stat(native.c_str(), &st) != 0)
+    if (lstat(native.c_str(), &st) != 0)
         return FailForPath(native);
+    // A link's own flags are all it has here: what it names is never made writable or read-only
+    // through it (a link planted where a check-out file was must not open a root-owned file).
+    if (S_ISLNK(st.st_mode))
+        return true;
     const bool isDirectory = S_ISDIR(st.st_mode);
     const bool wantReadOnly = attributes & kAttributeReadOnly;
     const uint32_t kept = attributes & (kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive);

@@ -38,6 +38,7 @@ TEST_F(ProjectBoundaries, LinkTargetsThatWouldReachBeyondAProjectAreRefused) {
         {"administration", m_installation->adminDirectory()},
         {"a host's projects", m_installation->projectRoot("HOSTA")},
         {"an ancestor of them", unc + "HOSTA\\data"},
+        {"another project", m_installation->projectRoot("HOSTA") + "\\Keep.prj"},
         {"outside the UNC root", m_installation->root() + "/outside/Victim"},
         {"climbing up", m_installation->projectRoot("HOSTA") + "\\Keep.prj\\..\\..\\..\\..\\ADMIN\\data\\Net"},
     };

@@ -103,6 +103,25 @@ TEST_F(QuillonCommands, UnblockReleasesAProjectOrReportsWhyNot) {
     EXPECT_NE(unknown.boxes.find("Project does not exist"), std::string::npos) << unknown.boxes;
 }
 
+TEST_F(QuillonCommands, PlantedLinksAreReplacedOrRemovedNeverWrittenThrough) {
+    // A root-owned file that links in the working and administration directories point at.
+    const std::string victim = work / "victim";
+    testsupport::WriteFile(victim, "precious");
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink(victim, work / "STDERR.OUT");
+    ASSERT_EQ(Run({"Bridge", "-create", "ADMIN"}).exitCode, 0);
+    EXPECT_FALSE(fs::is_symlink(work / "STDERR.OUT"));
+    EXPECT_EQ(testsupport::ReadFile(victim), "precious");
+
+    const std::string checkoutFile = installation.nativeAdminDirectory() + "/n0000001.out";
+    fs::create_symlink(victim, checkoutFile);
+    EXPECT_EQ(Run({"Bridge", "-unblock"}).exitCode, 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(checkoutFile)));
+    EXPECT_EQ(testsupport::ReadFile(victim), "precious");
+    EXPECT_EQ(fs::status(victim).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST_F(QuillonCommands, TooManyWordsCannotBeSplit) {
     std::vector<std::string> args(20, "w");
     QuillonResult result = Run(args);

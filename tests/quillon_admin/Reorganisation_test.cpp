@@ -318,3 +318,20 @@ TEST_F(AdminTest, EveryEntryThatCanBeRegisteredIsAndDirectoriesFollowTheRecordsN
         EXPECT_EQ(record("Plain " + std::to_string(i)).host, "HOSTB") << i;
     EXPECT_EQ(records().size(), 12u);
 }
+
+TEST_F(AdminTest, ASymbolicLinkInPrjIsReportedOnceAndNeverRegistered) {
+    makeDirectory("HOSTA", "Real.prj");
+    fs::create_directory_symlink(".", entry("HOSTA", "n0000009.prj")); // its erase would empty the host
+    fs::create_directory_symlink(m_installation->nativeAdminDirectory(), entry("HOSTA", "Admin.prj"));
+    ASSERT_EQ(CreateAdministration(), 0);
+    std::vector<PRJ> list = records();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name.substr(0, 4), "Real");
+    const auto reports = std::count_if(m_ui.boxes.begin(), m_ui.boxes.end(), [&](const auto& box) {
+        return box.text.find(entry("HOSTA", "n0000009.prj")) != std::string::npos ||
+               box.text.find("n0000009.prj") != std::string::npos;
+    });
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(boxSaid("Admin.prj"));
+    EXPECT_TRUE(fs::is_symlink(entry("HOSTA", "n0000009.prj")));
+}

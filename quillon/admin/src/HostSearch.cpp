@@ -100,6 +100,13 @@ int HostScan(Console* console, std::string_view host, int pass) {
         }
         if (pass == 1 && name.size() != 12)
             continue;
+        if (platform::IsSymbolicLink(root + name)) {
+            // A symbolic link is no project ("x.prj -> ." would make its erase delete the host); the
+            // second pass sees every entry, so it is reported once.
+            if (pass == 2)
+                Failure("Can't access path <%s>\n\t skiped.\n", (root + name).c_str());
+            continue;
+        }
         QueuedEntry queued{name, !found.isDirectory()};
         ProjectEntryName kind = ClassifyProjectEntry(name);
         if (kind.kind == ProjectEntryName::ByNumber) {

@@ -4,13 +4,21 @@
 
 #include "platform/LastError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <unistd.h>
 
 bool RedirectStandardStreams() {
-    int fd = open(kStandardStreamsFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Created afresh: whatever stands there (a link planted in a shared working directory, say) is
+    // removed, never written through.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 2; ++attempt) {
+        if (unlink(kStandardStreamsFile) != 0 && errno != ENOENT)
+            break;
+        fd = open(kStandardStreamsFile, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }
     if (fd < 0) {
         platform::SetLastErrorFromErrno();
         return false;

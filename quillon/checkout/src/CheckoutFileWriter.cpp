@@ -53,10 +53,11 @@ bool AdministrationFile(const std::string& name, std::string& path) {
 }
 
 // Creates the file afresh with exactly these bytes and makes it hidden and read-only. A failed
-// write removes what was created, so no half-written record is ever read.
+// write removes what was created, so no half-written record is ever read; what stood there before (a
+// planted link included) is removed, never written through.
 bool WriteRecordFile(const std::string& path, std::string_view bytes) {
     auto file = platform::File::open(path, platform::Access::Write, platform::ShareMode::ShareNone,
-                                     platform::Disposition::CreateAlways);
+                                     platform::Disposition::CreateFresh);
     if (!file)
         return false;
     if (file->write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {

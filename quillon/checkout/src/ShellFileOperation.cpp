@@ -117,7 +117,7 @@ int ShellFileOperation::execute(int& result) {
         markerSource = platform::JoinPath(platform::TempDirectory(), name);
         if (platform::FileExists(markerTarget) ||
             !platform::File::open(markerSource, platform::Access::Write, platform::ShareMode::ShareAll,
-                                  platform::Disposition::CreateAlways)) {
+                                  platform::Disposition::CreateFresh)) {
             markerSource.clear();
         } else {
             m_sources.push_back(markerSource);
