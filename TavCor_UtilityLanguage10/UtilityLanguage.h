@@ -35,5 +35,6 @@ void sys_AsciiText2Iso(std::string& text);
 int sys_init_key_tab();
 
 /// Where the catalogues (en.txt, de.txt; format in TextCatalogue.h) are read from: $TARVELMOOR_TEXTS
-/// when set, else <program directory>/../share/tarvelmoor/texts when it exists, else the source tree's.
+/// when set, else <program directory>/../share/tarvelmoor/texts. A catalogue that cannot be read there
+/// is reported once on standard error.
 std::string ll_catalogue_directory();

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -33,11 +32,6 @@ std::string MessageLocale() {
     return {};
 }
 
-bool IsDirectory(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
-
 } // namespace
 
 int ll_get_language() {
@@ -50,16 +44,14 @@ std::string ll_catalogue_directory() {
     const char* configured = std::getenv("TARVELMOOR_TEXTS");
     if (configured != nullptr && *configured != '\0')
         return configured;
-    // The program does not move while it runs: look beside it once.
-    static const std::string installedOrSource = [] {
+    // The program does not move while it runs: work the place out once.
+    static const std::string installed = [] {
         const std::string program = ProgramFilePath();
-        if (!program.empty()) {
-            const std::filesystem::path installed =
-                std::filesystem::path(program).parent_path() / ".." / "share" / "tarvelmoor" / "texts";
-            if (IsDirectory(installed))
-                return installed.lexically_normal().string();
-        }
-        return std::string(TARVELMOOR_TEXTS_SOURCE_DIR);
+        if (program.empty())
+            return std::string("share/tarvelmoor/texts");
+        const std::filesystem::path beside =
+            std::filesystem::path(program).parent_path() / ".." / "share" / "tarvelmoor" / "texts";
+        return beside.lexically_normal().string();
     }();
-    return installedOrSource;
+    return installed;
 }

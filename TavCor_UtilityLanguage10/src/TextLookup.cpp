@@ -1,23 +1,35 @@
 // Numbered texts: the catalogues are read once per file (lazily, under a lock) and kept.
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 
+#include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "TavCor_UtilityLanguage10/TextCatalogue.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace {
 
-/// The catalogue of a file, read on first use; a missing file is remembered as an empty catalogue.
+/// The catalogue of a file, read on first use; a missing file is reported once and remembered as an
+/// empty catalogue, so every text of it is empty.
 std::shared_ptr<const TextCatalogue> CatalogueOf(const std::string& path) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const TextCatalogue>> catalogues;
     std::lock_guard lock(mutex);
     auto& entry = catalogues[path];
-    if (!entry)
-        entry = std::make_shared<const TextCatalogue>(TextCatalogue::load(path).value_or(TextCatalogue()));
+    if (!entry) {
+        std::optional<TextCatalogue> loaded = TextCatalogue::load(path);
+        if (!loaded)
+            std::fprintf(stderr,
+                         "%s: the text catalogue %s cannot be read (%s); TARVELMOOR_TEXTS names the directory "
+                         "that holds en.txt and de.txt\n",
+                         ProgramName().c_str(), path.c_str(), std::strerror(errno));
+        entry = std::make_shared<const TextCatalogue>(std::move(loaded).value_or(TextCatalogue()));
+    }
     return entry;
 }
 

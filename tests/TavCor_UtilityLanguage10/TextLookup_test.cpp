@@ -53,7 +53,13 @@ TEST_F(TextLookup, MissingTextOrCatalogueGivesEmptyText) {
     EXPECT_EQ(ll_getTextZeile(999, 1, 256, ""), "");
     testsupport::TempDir empty;
     m_env.set("TARVELMOOR_TEXTS", empty / "nowhere");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ll_getTextZeile(100, 1, 256, "a#b"), "");
+    EXPECT_EQ(ll_getTextZeile(100, 2, 256, ""), "");
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("the text catalogue " + empty / "nowhere/en.txt" + " cannot be read"), std::string::npos)
+        << reported;
+    EXPECT_EQ(reported.find("cannot be read"), reported.rfind("cannot be read")) << "reported once";
     CCorString text;
     EXPECT_FALSE(text.GetCorplotText(100, 1, 80));
     EXPECT_EQ(text.text(), "");
@@ -116,10 +122,12 @@ TEST_F(TextLookup, FirstUseFromManyThreadsReadsOneCatalogue) {
         EXPECT_EQ(result, "Copy the project P to the computer H?");
 }
 
-TEST_F(TextLookup, CatalogueDirectoryFallsBackToTheSourceTree) {
+TEST_F(TextLookup, CataloguesLieBesideTheProgramUnlessTheEnvironmentNamesThem) {
     EXPECT_EQ(ll_catalogue_directory(), m_texts.path());
     m_env.set("TARVELMOOR_TEXTS", std::nullopt);
-    EXPECT_EQ(ll_catalogue_directory(), SHIPPED_TEXTS_DIR);
+    EXPECT_EQ(ll_catalogue_directory(), BUILT_TEXTS_DIR);
+    EXPECT_EQ(testsupport::ReadFile(std::string(BUILT_TEXTS_DIR) + "/en.txt"),
+              testsupport::ReadFile(std::string(SHIPPED_TEXTS_DIR) + "/en.txt"));
 }
 
 TEST_F(TextLookup, CorplotTextWrapsAtBlanks) {
