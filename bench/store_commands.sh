@@ -25,13 +25,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 now() { date +%s%N; }
 
-# Mean nanoseconds of `repeats` runs of a command.
+# Mean nanoseconds of each command line given, all timed by hyperfine in one run.
 mean_ns() {
-    local start end i
-    start=$(now)
-    for ((i = 0; i < repeats; i++)); do "$@" >/dev/null 2>&1 </dev/null || true; done
-    end=$(now)
-    echo $(((end - start) / repeats))
+    local json=$scratch/hyperfine.json
+    hyperfine --shell=none --ignore-failure --warmup 1 --runs "$repeats" --export-json "$json" "$@" >/dev/null 2>&1
+    python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["results"]: print(int(r["mean"] * 1e9))' "$json"
 }
 
 # Sets up the environment of a generated installation with `$1` projects in $scratch/$1.
@@ -63,9 +62,8 @@ installation "$large"
 name=$(printf "Project %07d" "$large")
 admin=$TARVELMOOR_UNC_ROOT/ADMIN/data/Net/project.dat
 "$quillon" "$name" -exist </dev/null >/dev/null 2>&1 || { echo "the last project is not found" >&2; exit 1; }
-grep_ns=$(mean_ns grep -F -m1 "$name" "$admin")
-exist_ns=$(mean_ns "$quillon" "$name" -exist)
-info_ns=$(mean_ns "$quillon" "$name" -info)
+{ read -r grep_ns; read -r exist_ns; read -r info_ns; } < <(mean_ns "grep -F -m1 '$name' $admin" \
+    "$quillon '$name' -exist" "$quillon '$name' -info")
 echo "  grep -F -m1          $(ms "$grep_ns")"
 echo "  quillon -exist       $(ms "$exist_ns")   ratio to grep $(ratio "$exist_ns" "$grep_ns")"
 echo "  quillon -info        $(ms "$info_ns")   ratio to grep $(ratio "$info_ns" "$grep_ns")"

@@ -27,7 +27,7 @@ for b in build/release/bin/bench_*; do
     [ -x "$b" ] || continue
     BENCH_SMOKE=1 "$b" >/dev/null
 done
-for s in bench/*.sh; do
+for s in bench/*.sh bench/*/*.sh; do
     [ -f "$s" ] || continue
     BENCH_SMOKE=1 BUILD_DIR=build/release bash "$s" >/dev/null
 done

@@ -49,8 +49,37 @@ TEST(TavinfoTool, PrintsTextAndJsonAndFailsWhenAFileFails) {
     EXPECT_NE(json.output.find("\"release\": 203, \"firstDate\": \"2009-02-14\", \"secondDate\": \"2010-03-01\""),
               std::string::npos)
         << json.output;
-    EXPECT_NE(json.output.find("\"result\": -1, \"kind\": -1"), std::string::npos);
-    EXPECT_EQ(RunTool("").exitCode, 2);
+    EXPECT_NE(json.output.find("\"result\": -1, \"kind\": -1, \"kindName\": \"unknown\", \"error\": \"No such file "
+                               "or directory\""),
+              std::string::npos)
+        << json.output;
+}
+
+TEST(TavinfoTool, FailuresSayWhyAndTheCommandLineIsGetoptsOwn) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "notes.ndw", "plain text, no record file");
+    testsupport::WriteFile(dir / "-dash.nas", "x");
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string output;
+    };
+    const Case cases[] = {
+        {dir / "missing.ndw", 1, "  error       No such file or directory\n"},
+        {dir.path(), 1, "  error       Is a directory\n"},
+        {dir / "notes.ndw", 1, "  error       not a "},
+        {"-- " + dir / "-dash.nas", 1, "-dash.nas\n  error       "},
+        {"--help", 0, "Usage: tavinfo [--json] [--] FILE...\n"},
+        {"-h", 0, "Usage: tavinfo"},
+        {"--version", 0, "tavinfo 20"},
+        {"", 2, ""},
+        {"--bogus " + dir / "notes.ndw", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << c.arguments << "\n" << run.output;
+    }
 }
 
 } // namespace

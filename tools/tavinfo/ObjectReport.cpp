@@ -4,8 +4,13 @@
 #include "tav_inf/tav_inf.h"
 
 #include "platform/Encoding.h"
+#include "platform/ProductPath.h"
+#include "tav_inf/RecordFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace tavinfo {
@@ -68,6 +73,11 @@ std::string Real(double value) {
 ObjectReport ReportFor(const std::string& path) {
     ObjectReport report;
     report.path = path;
+    struct stat status {};
+    if (::stat(platform::ToNativePath(path).c_str(), &status) != 0)
+        report.systemError = errno;
+    else if (S_ISDIR(status.st_mode))
+        report.systemError = EISDIR;
     char name[71] = "", second[49] = "", third[11] = "", fourth[33] = "", stamp[13] = "";
     report.result = COR_GetObjectInfo(path.c_str(), &report.kind, &report.release, &report.times[0], &report.times[1],
                                       &report.times[2], &report.number1, &report.number2, report.reals, name, second,
@@ -128,7 +138,7 @@ std::string FormatText(const ObjectReport& report) {
         out << text << "\n";
     };
     if (report.result != 0) {
-        line("error", std::to_string(report.result));
+        line("error", FailureReason(report));
         if (report.kind >= 0)
             line("kind", std::to_string(report.kind) + " (" + KindName(report.kind) + ")");
         return out.str();
@@ -148,10 +158,33 @@ std::string FormatText(const ObjectReport& report) {
     return out.str();
 }
 
+std::string FailureReason(const ObjectReport& report) {
+    if (report.result == 0)
+        return {};
+    if (report.systemError != 0)
+        return std::strerror(report.systemError);
+    switch (report.result) {
+    case -1:
+        return "not a drawing, plan or assistant file";
+    case 12:
+        return "the header holds no object information";
+    case tavinf::kRecordNotARecordFile:
+        return "not a record file";
+    case tavinf::kRecordDamagedChain:
+        return "the record file is damaged";
+    case tavinf::kRecordAlreadyOpen:
+        return "the file is in use";
+    default:
+        return "the record file cannot be read (code " + std::to_string(report.result) + ")";
+    }
+}
+
 std::string FormatJson(const ObjectReport& report) {
     std::ostringstream out;
     out << "{\"path\": " << JsonString(platform::Cp1252ToUtf8(report.path)) << ", \"result\": " << report.result
         << ", \"kind\": " << report.kind << ", \"kindName\": " << JsonString(KindName(report.kind));
+    if (report.result != 0)
+        out << ", \"error\": " << JsonString(FailureReason(report));
     if (report.result == 0) {
         out << ", \"release\": " << report.release << ", \"firstDate\": " << JsonDate(report.times[0])
             << ", \"secondDate\": " << JsonDate(report.times[1]) << ", \"thirdDate\": " << JsonDate(report.times[2])

@@ -9,6 +9,7 @@ namespace tavinfo {
 struct ObjectReport {
     std::string path;
     int result = 0;
+    int systemError = 0; ///< errno of looking at the path, when that failed
     int kind = -1;
     int release = -1; ///< release times ten
     time_t times[3] = {0, 0, 0};
@@ -20,6 +21,10 @@ struct ObjectReport {
 
 /// Asks the library about one file.
 ObjectReport ReportFor(const std::string& path);
+
+/// Why a file has no object information, in words: "no such file", "not a record file", ...; empty
+/// for a report without failure.
+std::string FailureReason(const ObjectReport& report);
 
 /// "drawing", "plan", "assistant", "numbered drawing", "numbered plan" or "unknown".
 const char* KindName(int kind);
