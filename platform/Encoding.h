@@ -14,6 +14,11 @@ std::string Cp1252ToUtf8(std::string_view text);
 /// "?"; `replaced` (when given) tells whether that happened, so the edge can say so.
 std::string Utf8ToCp1252(std::string_view text, bool* replaced = nullptr);
 
+/// UTF-16LE bytes (the registry editor's files, Windows' strings) to UTF-8 and back. A lone surrogate,
+/// or malformed UTF-8, becomes U+FFFD; an odd last byte is no character.
+std::string Utf16LeToUtf8(std::string_view bytes);
+std::string Utf8ToUtf16Le(std::string_view text);
+
 /// One byte of console code page 850 as Windows-1252 (characters without a counterpart become "?").
 unsigned char Cp850ToCp1252(unsigned char c);
 /// One byte of Windows-1252 as console code page 850.

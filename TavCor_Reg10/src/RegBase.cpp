@@ -155,15 +155,9 @@ std::optional<std::string> ReadNamingValue(platform::Hive hive, std::string_view
     auto value = platform::SettingsStore::instance().get(hive, kNamingSettingsKey, valueName);
     if (!value)
         return std::nullopt;
-    std::string data;
-    if (value->type == platform::SettingValue::Type::Dword) {
-        for (int shift = 0; shift < 32; shift += 8)
-            data.push_back(static_cast<char>((value->number >> shift) & 0xFF));
-    } else {
-        if (value->text.size() + 1 > kNamingValueBuffer)
-            return std::nullopt;
-        data = value->text;
-    }
+    const std::string data = value->rawData();
+    if (data.size() > kNamingValueBuffer)
+        return std::nullopt;
     return data.substr(0, data.find('\0'));
 }
 

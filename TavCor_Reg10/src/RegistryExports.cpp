@@ -62,7 +62,8 @@ int NSYST_TavRegGetNumber(const char* hive, const char* path, int* number) {
             *number = static_cast<int>(value->number);
             return true;
         }
-        auto parsed = NumberInText(value->text);
+        auto text = tavcor::ReadProductText(*place);
+        auto parsed = text ? NumberInText(*text) : std::nullopt;
         if (!parsed)
             return false;
         *number = *parsed;

@@ -8,6 +8,8 @@ namespace platform {
 
 namespace {
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 /// Unicode of Windows-1252 bytes 0x80-0x9F; the rest of the upper half is Latin-1. The five bytes
 /// the code page leaves undefined are the C1 controls of the same number, as Windows maps them.
 constexpr std::array<char32_t, 32> kCp1252High = {
@@ -46,11 +48,21 @@ void AppendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+void AppendUtf16Unit(std::string& out, char32_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>((unit >> 8) & 0xFF);
 }
 
 /// The Windows-1252 byte of a Unicode character, or nothing (0) when the code page lacks it.
@@ -164,6 +176,45 @@ std::string Utf8ToCp1252(std::string_view text, bool* replaced) {
     }
     if (replaced)
         *replaced = anyReplaced;
+    return out;
+}
+
+std::string Utf16LeToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? kReplacementCharacter : u);
+    }
+    return out;
+}
+
+std::string Utf8ToUtf16Le(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        if (!DecodeUtf8(text, pos, c))
+            c = kReplacementCharacter;
+        if (c >= 0x10000) {
+            AppendUtf16Unit(out, 0xD800 + ((c - 0x10000) >> 10));
+            AppendUtf16Unit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            AppendUtf16Unit(out, c);
+        }
+    }
     return out;
 }
 

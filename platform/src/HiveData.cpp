@@ -28,12 +28,6 @@ std::vector<std::string_view> SplitKeyPath(std::string_view key) {
     return parts;
 }
 
-bool SameData(const SettingValue& a, const SettingValue& b) {
-    if (a.type != b.type)
-        return false;
-    return a.type == SettingValue::Type::Dword ? a.number == b.number : a.text == b.text;
-}
-
 std::unique_ptr<HiveData::Node> CloneNode(const HiveData::Node& node) {
     auto copy = std::make_unique<HiveData::Node>();
     copy->name = node.name;
@@ -155,7 +149,7 @@ bool HiveData::createKey(std::string_view key) {
     return true;
 }
 
-bool HiveData::setValue(std::string_view key, std::string_view name, const SettingValue& value) {
+bool HiveData::setValue(std::string_view key, std::string_view name, const HiveValue& value) {
     if (!valueNameProblem(name).empty() || !createKey(key))
         return false;
     Node* node = findNode(key);
@@ -165,7 +159,7 @@ bool HiveData::setValue(std::string_view key, std::string_view name, const Setti
         return true;
     }
     Value& existing = node->values[it->second];
-    if (SameData(existing.data, value))
+    if (existing.data == value)
         return false;
     existing.data = value;
     return true;

@@ -1,5 +1,5 @@
 // Writing a hive tree as the registry editor's export text: each key a section in tree order, its
-// values in the order they were set.
+// values in the order they were set, hex data wrapped as the editor wraps it.
 #include "platform/HiveFormat.h"
 #include "platform/src/HiveNode.h"
 
@@ -19,20 +19,64 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendValue(std::string& out, const HiveData::Value& value) {
+/// The editor breaks a hex line once it reaches this many characters.
+constexpr size_t kHexLineChars = 77;
+
+size_t CharCount(std::string_view utf8) {
+    return static_cast<size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+/// "hex:" or "hex(n):" and the bytes "xx,xx,...", broken into lines of the editor's width with "\\"
+/// and two blanks; `lineStart` is where the value's line begins in `out`.
+void AppendHex(std::string& out, size_t lineStart, const HiveValue& value, std::string_view lineEnd) {
+    char type[24];
+    if (value.number == 3)
+        std::snprintf(type, sizeof type, "hex:");
+    else
+        std::snprintf(type, sizeof type, "hex(%x):", value.number);
+    out += type;
+    size_t lineChars = CharCount(std::string_view(out).substr(lineStart));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (size_t i = 0; i < value.bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value.bytes[i]);
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0x0F];
+        if (i + 1 == value.bytes.size())
+            break;
+        out += ',';
+        lineChars += 3;
+        if (lineChars >= kHexLineChars) {
+            out += '\\';
+            out += lineEnd;
+            out += "  ";
+            lineChars = 2;
+        }
+    }
+}
+
+void AppendValue(std::string& out, const HiveData::Value& value, std::string_view lineEnd) {
+    const size_t lineStart = out.size();
     if (value.name.empty())
         out += '@';
     else
         AppendQuoted(out, value.name);
     out += '=';
-    if (value.data.type == SettingValue::Type::Dword) {
+    switch (value.data.form) {
+    case HiveValue::Form::Dword: {
         char number[16];
         std::snprintf(number, sizeof number, "dword:%08x", value.data.number);
         out += number;
-    } else {
-        AppendQuoted(out, value.data.text);
+        break;
     }
-    out += '\n';
+    case HiveValue::Form::Hex:
+        AppendHex(out, lineStart, value.data, lineEnd);
+        break;
+    case HiveValue::Form::Text:
+        AppendQuoted(out, value.data.text);
+        break;
+    }
+    out += lineEnd;
 }
 
 std::vector<const HiveData::Node*> SortedChildren(const HiveData::Node& node) {
@@ -47,7 +91,7 @@ std::vector<const HiveData::Node*> SortedChildren(const HiveData::Node& node) {
 }
 
 /// Depth first with an explicit stack: a deep tree never exhausts the call stack.
-void AppendTree(std::string& out, const HiveData::Node& top, const std::string& topPath) {
+void AppendTree(std::string& out, const HiveData::Node& top, const std::string& topPath, const HiveTextForm& form) {
     struct Pending {
         const HiveData::Node* node;
         std::string path;
@@ -58,11 +102,16 @@ void AppendTree(std::string& out, const HiveData::Node& top, const std::string& 
         stack.pop_back();
         if (!current.path.empty()) {
             out += '[';
+            if (!form.root.empty()) {
+                out += form.root;
+                out += '\\';
+            }
             out += current.path;
-            out += "]\n";
+            out += ']';
+            out += form.lineEnd;
             for (const HiveData::Value& value : current.node->values)
-                AppendValue(out, value);
-            out += '\n';
+                AppendValue(out, value, form.lineEnd);
+            out += form.lineEnd;
         }
         const auto children = SortedChildren(*current.node);
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -72,7 +121,7 @@ void AppendTree(std::string& out, const HiveData::Node& top, const std::string& 
 
 } // namespace
 
-std::optional<std::string> WriteHive(const HiveData& data, std::string_view key) {
+std::optional<std::string> WriteHive(const HiveData& data, std::string_view key, const HiveTextForm& form) {
     const HiveData::Node* node = data.findNode(key);
     if (node == nullptr)
         return std::nullopt;
@@ -92,8 +141,9 @@ std::optional<std::string> WriteHive(const HiveData& data, std::string_view key)
         }
     }
     std::string out(kHiveHeader);
-    out += "\n\n";
-    AppendTree(out, *node, path);
+    out += form.lineEnd;
+    out += form.lineEnd;
+    AppendTree(out, *node, path, form);
     return out;
 }
 

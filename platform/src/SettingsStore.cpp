@@ -2,9 +2,11 @@
 #include "platform/Settings.h"
 
 #include "platform/Encoding.h"
+#include "platform/Environment.h"
 #include "platform/HiveFormat.h"
 #include "platform/LastError.h"
 #include "platform/src/HiveFile.h"
+#include "platform/src/SettingValueCodec.h"
 
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,14 @@ namespace {
 
 int Index(Hive hive) {
     return hive == Hive::Machine ? 0 : 1;
+}
+
+std::string_view RootName(Hive hive) {
+    return hive == Hive::Machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
+}
+
+std::string Located(std::string_view sourceName, const HiveProblem& problem) {
+    return std::string(sourceName) + ":" + std::to_string(problem.line) + ": " + problem.what;
 }
 
 /// What a change did to the hive it was given.
@@ -146,16 +156,15 @@ std::optional<SettingValue> SettingsStore::get(Hive hive, std::string_view key, 
         SetLastError(kErrorFileNotFound);
         return std::nullopt;
     }
-    SettingValue result = value->data;
-    if (result.type == SettingValue::Type::String)
-        result.text = Utf8ToCp1252(result.text);
-    return result;
+    return ReadStoredForm(value->data);
 }
 
 std::optional<std::string> SettingsStore::getString(Hive hive, std::string_view key, std::string_view name) const {
     auto value = get(hive, key, name);
     if (!value)
         return std::nullopt;
+    if (value->type == SettingValue::Type::ExpandString)
+        return ExpandEnvironmentStrings(value->text);
     if (value->type != SettingValue::Type::String) {
         SetLastError(kErrorInvalidParameter);
         return std::nullopt;
@@ -174,28 +183,28 @@ std::optional<uint32_t> SettingsStore::getNumber(Hive hive, std::string_view key
     return value->number;
 }
 
-bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view name, std::string_view text) {
+bool SettingsStore::setValue(Hive hive, std::string_view key, std::string_view name, const SettingValue& value) {
     return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
         const std::string utf8Key = Cp1252ToUtf8(key);
         const std::string utf8Name = Cp1252ToUtf8(name);
         if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem) ||
             Refuse("value", utf8Name, HiveData::valueNameProblem(utf8Name), problem))
             return Outcome::Refused;
-        const SettingValue value{SettingValue::Type::String, Cp1252ToUtf8(text), 0};
-        return data.setValue(utf8Key, utf8Name, value) ? Outcome::Changed : Outcome::Unchanged;
+        return data.setValue(utf8Key, utf8Name, StoredForm(value)) ? Outcome::Changed : Outcome::Unchanged;
     });
 }
 
+bool SettingsStore::setString(Hive hive, std::string_view key, std::string_view name, std::string_view text) {
+    SettingValue value;
+    value.text = text;
+    return setValue(hive, key, name, value);
+}
+
 bool SettingsStore::setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number) {
-    return m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
-        const std::string utf8Key = Cp1252ToUtf8(key);
-        const std::string utf8Name = Cp1252ToUtf8(name);
-        if (Refuse("key", utf8Key, HiveData::keyPathProblem(utf8Key), problem) ||
-            Refuse("value", utf8Name, HiveData::valueNameProblem(utf8Name), problem))
-            return Outcome::Refused;
-        const SettingValue value{SettingValue::Type::Dword, {}, number};
-        return data.setValue(utf8Key, utf8Name, value) ? Outcome::Changed : Outcome::Unchanged;
-    });
+    SettingValue value;
+    value.type = SettingValue::Type::Dword;
+    value.number = number;
+    return setValue(hive, key, name, value);
 }
 
 bool SettingsStore::deleteValue(Hive hive, std::string_view key, std::string_view name) {
@@ -237,11 +246,11 @@ std::vector<std::string> SettingsStore::subKeys(Hive hive, std::string_view key)
     return data ? ToCp1252(data->subKeys(Cp1252ToUtf8(key))) : std::vector<std::string>{};
 }
 
-std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view key) const {
+std::optional<std::string> SettingsStore::exportKey(Hive hive, std::string_view key, std::string_view lineEnd) const {
     const auto data = m_impl->read(hiveFile(hive), hive);
     if (!data)
         return std::nullopt;
-    auto text = WriteHive(*data, Cp1252ToUtf8(key));
+    auto text = WriteHive(*data, Cp1252ToUtf8(key), HiveTextForm{RootName(hive), lineEnd});
     if (!text)
         SetLastError(kErrorFileNotFound);
     return text;
@@ -252,12 +261,45 @@ bool SettingsStore::importText(Hive hive, std::string_view text, std::string_vie
         // `data` is this write's own reading of the hive: a refused import is simply never written.
         HiveProblem where;
         if (!ParseHive(text, data, where, hive)) {
-            problem = std::string(sourceName) + ":" + std::to_string(where.line) + ": " + where.what;
+            problem = Located(sourceName, where);
             SetLastError(kErrorInvalidParameter);
             return Outcome::Refused;
         }
         return Outcome::Changed;
     });
+}
+
+bool SettingsStore::importFile(std::string_view text, std::optional<Hive> unrooted, std::string_view sourceName,
+                               std::vector<std::string>& skipped) {
+    // The whole text is checked, and its share of each hive found, before either hive changes.
+    HiveImport shares[2];
+    for (const Hive hive : {Hive::Machine, Hive::User}) {
+        HiveData scratch;
+        HiveProblem where;
+        if (!ParseImport(text, hive, unrooted, scratch, where, shares[Index(hive)])) {
+            SetLastError(kErrorInvalidParameter);
+            return m_impl->failed(Located(sourceName, where));
+        }
+    }
+    for (const HiveProblem& passed : shares[0].skipped)
+        skipped.push_back(Located(sourceName, passed));
+    for (const Hive hive : {Hive::Machine, Hive::User}) {
+        if (shares[Index(hive)].applied == 0)
+            continue;
+        const bool written = m_impl->write(hiveFile(hive), hive, [&](HiveData& data, std::string& problem) {
+            HiveImport share;
+            HiveProblem where;
+            if (!ParseImport(text, hive, unrooted, data, where, share)) {
+                problem = Located(sourceName, where);
+                SetLastError(kErrorInvalidParameter);
+                return Outcome::Refused;
+            }
+            return Outcome::Changed;
+        });
+        if (!written)
+            return false;
+    }
+    return m_impl->succeeded();
 }
 
 const std::string& SettingsStore::hiveFile(Hive hive) const {

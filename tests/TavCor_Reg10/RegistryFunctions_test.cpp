@@ -49,6 +49,28 @@ TEST_F(RegistryFunctionsTest, ValuesLiveBelowTheProductsPlaceOfEachHive) {
     EXPECT_EQ(NSYST_TavRegGetString("HKCU", "Settings\\PingIsAllowed", buffer, sizeof(buffer)), 0);
 }
 
+TEST_F(RegistryFunctionsTest, ExpandableTextsAreReadExpanded) {
+    // As a regedit export from Windows brings them: the paths of an installation as REG_EXPAND_SZ.
+    testsupport::ScopedEnv env("TAVTEST_CAD", "/srv/cad");
+    platform::SettingValue value;
+    value.type = platform::SettingValue::Type::ExpandString;
+    value.text = "%TAVTEST_CAD%\\net";
+    ASSERT_TRUE(store().setValue(Hive::Machine, kInstallRoot, "NetPath", value));
+    value.text = "%TAVTEST_LCID%";
+    ASSERT_TRUE(store().setValue(Hive::User, "Software\\Tarvelmoor\\Shared\\Settings", "InstalledLanguageLCID", value));
+
+    char buffer[260];
+    EXPECT_EQ(NSYST_TavRegGetString("HKLM", "InstallRoot\\NetPath", buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "/srv/cad\\net");
+    EXPECT_EQ(NSYST_TavRegGetSetupPath("Net", buffer), 1);
+    EXPECT_STREQ(buffer, "/srv/cad\\net");
+    int number = 0;
+    EXPECT_EQ(NSYST_TavRegGetNumber("HKCU", "Settings\\InstalledLanguageLCID", &number), 0);
+    env.set("TAVTEST_LCID", "1031");
+    EXPECT_EQ(NSYST_TavRegGetNumber("HKCU", "Settings\\InstalledLanguageLCID", &number), 1);
+    EXPECT_EQ(number, 1031);
+}
+
 TEST_F(RegistryFunctionsTest, WriteAccessProbeRoundTrip) {
     EXPECT_EQ(NSYST_TavRegPutString("HKLM", "InstallRoot\\ChkOut_Test", "write access ok"), 1);
     char buffer[1024];

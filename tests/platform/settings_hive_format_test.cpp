@@ -15,12 +15,12 @@ HiveData Parse(const std::string& text, std::optional<Hive> hive = std::nullopt)
     return data;
 }
 
-SettingValue Text(std::string text) {
-    return {SettingValue::Type::String, std::move(text), 0};
+HiveValue Text(std::string text) {
+    return HiveValue::Text(std::move(text));
 }
 
-SettingValue Number(uint32_t number) {
-    return {SettingValue::Type::Dword, {}, number};
+HiveValue Number(uint32_t number) {
+    return HiveValue::Dword(number);
 }
 
 TEST(HiveFormat, WritesTheEditorsFormatAndReadsItBack) {
@@ -114,7 +114,7 @@ TEST(HiveFormat, ReportsTheLineAndWhatIsWrong) {
     };
     const std::string longName(kMaxKeyNameChars + 1, 'k');
     const Case cases[] = {
-        {"REGEDIT4\n", 1, "first line"},
+        {"REGEDIT5\n", 1, "first line"},
         {kHead + "\"v\"=\"1\"\n", 3, "outside a key"},
         {kHead + "[K\n", 3, "']' missing"},
         {kHead + "[]\n", 3, "key name missing"},
@@ -123,7 +123,13 @@ TEST(HiveFormat, ReportsTheLineAndWhatIsWrong) {
         {kHead + "[K]\n\"v\"\"1\"\n", 4, "'=' missing"},
         {kHead + "[K]\n\"v\"=dword:123456789\n", 4, "longer than 8 hex digits"},
         {kHead + "[K]\n\"v\"=dword:\n", 4, "hex digits missing"},
-        {kHead + "[K]\n\"v\"=hex(2):41,00\n", 4, "not supported"},
+        {kHead + "[K]\n\"v\"=qword:41\n", 4, "unknown"},
+        {kHead + "[K]\n\"v\"=hex(2:41\n", 4, "')' missing"},
+        {kHead + "[K]\n\"v\"=hex(123456789):41\n", 4, "longer than 8 hex digits"},
+        {kHead + "[K]\n\"v\"=hex:41,zz\n", 4, "hex digits expected"},
+        {kHead + "[K]\n\"v\"=hex:41 42\n", 4, "',' expected"},
+        {kHead + "[K]\n\"v\"=hex:41,\\ x\n", 4, "after '\\'"},
+        {kHead + "[K]\n\"v\"=hex:41,\\\n  zz\n", 5, "hex digits expected"},
         {kHead + "[K]\n\"v\"=\n", 4, "value missing"},
         {kHead + "[K]\n\"v\"=\"1\" junk\n", 4, "after the value"},
         {kHead + "[K]\nplain text\n", 4, "expected"},
@@ -161,6 +167,109 @@ TEST(HiveFormat, ExportsOneKeyWithItsSubKeysAsStored) {
     EXPECT_EQ(
         *WriteHive(data, "SOFTWARE\\TARVELMOOR"),
         kHead + "[Software\\Tarvelmoor]\n\n[Software\\Tarvelmoor\\A]\n\"v\"=\"1\"\n\n[Software\\Tarvelmoor\\A\\B]\n\n");
+}
+
+std::string Utf16(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST(HiveFormat, EveryValueTypeOfTheEditorIsKeptAsWritten) {
+    // Each line as the registry editor writes it; a rewrite must give back every one unchanged.
+    const std::string values[] = {
+        "\"Text\"=\"plain\"",
+        "\"Number\"=dword:0000002a",
+        "\"Binary\"=hex:00,ff,10",
+        "\"Empty binary\"=hex:",
+        "\"Expand\"=hex(2):25,00,48,00,4f,00,4d,00,45,00,25,00,00,00",
+        "\"Multi\"=hex(7):61,00,00,00,62,00,00,00,00,00",
+        "\"Qword\"=hex(b):2a,00,00,00,00,00,00,00",
+        "\"None\"=hex(0):",
+        "\"Text in hex\"=hex(1):41,00,00,00",
+        "\"Dword in hex\"=hex(4):01,02,03",
+        "\"Big endian\"=hex(5):00,00,00,2a",
+        "\"Own type\"=hex(12345678):01",
+        "\"Odd string\"=hex(2):41",
+    };
+    std::string text = kHead + "[K]\n";
+    for (const std::string& line : values)
+        text += line + "\n";
+    text += "\n";
+    const HiveData data = Parse(text);
+    EXPECT_EQ(*WriteHive(data), text);
+    EXPECT_EQ(data.findValue("K", "Expand")->data, HiveValue::Hex(2, Utf16(u"%HOME%") + std::string(2, '\0')));
+    EXPECT_EQ(data.findValue("K", "Own type")->data, HiveValue::Hex(0x12345678, "\x01"));
+
+    // Upper case, blanks and single digits are read too, and written the editor's way.
+    const HiveData loose = Parse(kHead + "[K]\n\"v\"=HEX(B): 1, A ,00\n");
+    EXPECT_EQ(loose.findValue("K", "v")->data, HiveValue::Hex(11, std::string("\x01\x0A\x00", 3)));
+}
+
+TEST(HiveFormat, LongHexDataWrapsAsTheEditorWrapsIt) {
+    HiveData data;
+    data.setValue("K", "Path", HiveValue::Hex(2, Utf16(u"%SystemRoot%\\system32;%SystemRoot%") + std::string(2, '\0')));
+    const std::string written = *WriteHive(data, "", HiveTextForm{"HKEY_LOCAL_MACHINE", "\r\n"});
+    // The first line holds 21 bytes after the name, every further line 25, each but the last ending in "\".
+    EXPECT_EQ(written, std::string(kHiveHeader) + "\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+                       "\"Path\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,\\\r\n"
+                       "  00,25,00,5c,00,73,00,79,00,73,00,74,00,65,00,6d,00,33,00,32,00,3b,00,25,00,\\\r\n"
+                       "  53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,25,00,00,00\r\n\r\n");
+    HiveData again;
+    HiveProblem problem;
+    ASSERT_TRUE(ParseHive(written, again, problem, Hive::Machine)) << problem.line << ": " << problem.what;
+    EXPECT_EQ(*WriteHive(again), *WriteHive(data));
+}
+
+TEST(HiveFormat, Regedit4FilesAreWindows1252) {
+    // The older editor: texts and the strings in hex values in the window code page.
+    const std::string text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"M\xFC\"=\"\x80 5\"\r\n"
+                             "\"Expand\"=hex(2):25,41,25,00\r\n\"Multi\"=hex(7):e4,00,62,00,00\r\n\"Bin\"=hex:e4\r\n";
+    const HiveData data = Parse(text, Hive::Machine);
+    EXPECT_EQ(data.findValue("K", "M\xC3\xBC")->data.text, "\xE2\x82\xAC 5");
+    EXPECT_EQ(data.findValue("K", "Expand")->data, HiveValue::Hex(2, Utf16(u"%A%") + std::string(2, '\0')));
+    EXPECT_EQ(data.findValue("K", "Multi")->data, HiveValue::Hex(7, Utf16(u"\u00E4") + std::string(2, '\0') +
+                                                                       Utf16(u"b") + std::string(4, '\0')));
+    EXPECT_EQ(data.findValue("K", "Bin")->data, HiveValue::Hex(3, "\xE4")) << "bytes stay bytes";
+}
+
+TEST(HiveFormat, AnImportTakesItsHivesKeysAndPassesOverOthers) {
+    const std::string text = kHead + "[HKEY_LOCAL_MACHINE\\M]\n\"a\"=\"1\"\n"
+                                     "[HKEY_CLASSES_ROOT\\.reg]\n@=\"regfile\"\n"
+                                     "[HKEY_CURRENT_USER\\U]\n\"b\"=dword:2\n"
+                                     "[Plain]\n\"c\"=hex:03\n"
+                                     "[-HKEY_USERS\\.DEFAULT\\X]\n";
+    struct Case {
+        Hive hive;
+        std::optional<Hive> unrooted;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {Hive::Machine, Hive::Machine, {"M", "Plain"}},
+        {Hive::User, Hive::Machine, {"U"}},
+        {Hive::User, Hive::User, {"Plain", "U"}},
+    };
+    for (const Case& c : cases) {
+        HiveData data;
+        HiveProblem problem;
+        HiveImport report;
+        ASSERT_TRUE(ParseImport(text, c.hive, c.unrooted, data, problem, report)) << problem.what;
+        EXPECT_EQ(data.subKeys(""), c.keys);
+        EXPECT_EQ(report.applied, 2 * c.keys.size());
+        ASSERT_EQ(report.skipped.size(), 2u);
+        EXPECT_EQ(report.skipped[0].line, 5u);
+        EXPECT_NE(report.skipped[0].what.find("HKEY_CLASSES_ROOT"), std::string::npos) << report.skipped[0].what;
+        EXPECT_EQ(report.skipped[1].line, 11u);
+    }
+    HiveData data;
+    HiveProblem problem;
+    HiveImport report;
+    EXPECT_FALSE(ParseImport(text, Hive::Machine, std::nullopt, data, problem, report));
+    EXPECT_EQ(problem.line, 9u);
+    EXPECT_NE(problem.what.find("without a hive name"), std::string::npos) << problem.what;
 }
 
 } // namespace

@@ -211,11 +211,75 @@ TEST_F(SettingsStoreTest, ImportMergesAllOrNothingAndExportWritesKeys) {
     EXPECT_EQ(*ReadFile(m_machine), before) << "nothing of a broken import is applied";
     EXPECT_FALSE(m_store.importText(Hive::Machine, kHead + "[HKEY_CURRENT_USER\\New]\n"));
 
+    // Exports name their hive, so that the registry editor puts them back where they came from.
     EXPECT_EQ(m_store.exportKey(Hive::Machine, "software\\tarvelmoor\\sub"),
-              kHead + "[SOFTWARE\\Tarvelmoor\\Sub]\n\"n\"=dword:00000007\n\n");
-    EXPECT_EQ(m_store.exportKey(Hive::Machine, ""), before);
+              kHead + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tarvelmoor\\Sub]\n\"n\"=dword:00000007\n\n");
     EXPECT_FALSE(m_store.exportKey(Hive::Machine, "Missing"));
     EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    SettingsStore copy(m_dir / "copy/machine.reg", m_dir / "copy/user.reg");
+    ASSERT_TRUE(copy.importText(Hive::Machine, *m_store.exportKey(Hive::Machine, "", "\r\n")));
+    EXPECT_EQ(ReadFile(m_dir / "copy/machine.reg"), before);
+}
+
+TEST_F(SettingsStoreTest, ImportOfAFileFillsTheHivesItNames) {
+    const std::string text = kHead + "[HKEY_CURRENT_USER\\Settings]\n\"u\"=\"1\"\n[HKEY_USERS\\S-1-5-18]\n\"x\"=\"y\"\n"
+                                     "[Plain]\n\"m\"=dword:2\n";
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(m_store.importFile(text, Hive::Machine, "file.reg", skipped)) << m_store.lastProblem();
+    EXPECT_EQ(m_store.getString(Hive::User, "Settings", "u"), "1");
+    EXPECT_EQ(m_store.getNumber(Hive::Machine, "Plain", "m"), 2u);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].rfind("file.reg:5: ", 0), 0u) << skipped[0];
+
+    // Checked as a whole first: a problem anywhere changes neither hive.
+    const std::string machine = *ReadFile(m_machine);
+    skipped.clear();
+    EXPECT_FALSE(m_store.importFile(kHead + "[HKEY_CURRENT_USER\\New]\n[HKEY_LOCAL_MACHINE\\X]\n\"v\"=bad\n",
+                                    std::nullopt, "bad.reg", skipped));
+    EXPECT_EQ(m_store.lastProblem().rfind("bad.reg:5: ", 0), 0u) << m_store.lastProblem();
+    EXPECT_FALSE(m_store.keyExists(Hive::User, "New"));
+    EXPECT_EQ(*ReadFile(m_machine), machine);
+}
+
+TEST_F(SettingsStoreTest, EveryValueTypeWithItsTextsInWindows1252) {
+    using Type = SettingValue::Type;
+    auto make = [](Type type, auto fill) {
+        SettingValue value;
+        value.type = type;
+        fill(value);
+        return value;
+    };
+    const SettingValue values[] = {
+        make(Type::String, [](SettingValue& v) { v.text = "M\xFCller"; }),
+        make(Type::ExpandString, [](SettingValue& v) { v.text = "%TAVTEST_ROOT%\\\x80"; }),
+        make(Type::MultiString, [](SettingValue& v) { v.items = {"a", "\xE4" "b"}; }),
+        make(Type::MultiString, [](SettingValue&) {}),
+        make(Type::Binary, [](SettingValue& v) { v.bytes = std::string("\x00\xFF", 2); }),
+        make(Type::Dword, [](SettingValue& v) { v.number = 0xFFFFFFFF; }),
+        make(Type::Qword, [](SettingValue& v) { v.wideNumber = 0x123456789ABCDEF0; }),
+        make(Type::None, [](SettingValue&) {}),
+        make(static_cast<Type>(0x4711), [](SettingValue& v) { v.bytes = "x"; }),
+    };
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const std::string name = "v" + std::to_string(i);
+        ASSERT_TRUE(m_store.setValue(Hive::Machine, "Types", name, values[i])) << i;
+        SettingsStore fresh(m_machine, m_user); // read back from the file
+        const auto read = fresh.get(Hive::Machine, "Types", name);
+        ASSERT_TRUE(read) << i;
+        EXPECT_EQ(read->type, values[i].type) << i;
+        EXPECT_EQ(read->text, values[i].text) << i;
+        EXPECT_EQ(read->items, values[i].items) << i;
+        EXPECT_EQ(read->bytes, values[i].bytes) << i;
+        EXPECT_EQ(read->number, values[i].number) << i;
+        EXPECT_EQ(read->wideNumber, values[i].wideNumber) << i;
+        EXPECT_EQ(read->rawData(), values[i].rawData()) << i;
+    }
+    EXPECT_EQ(values[2].rawData(), std::string("a\0\xE4" "b\0\0", 6)) << "as the narrow query gives it";
+
+    // A text read as such takes an expandable one too, expanded from the environment.
+    testsupport::ScopedEnv env("TAVTEST_ROOT", "/srv/\xC3\xA4");
+    EXPECT_EQ(m_store.getString(Hive::Machine, "Types", "v1"), "/srv/\xE4\\\x80");
+    EXPECT_FALSE(m_store.getString(Hive::Machine, "Types", "v2")) << "a multi-string is no text";
 }
 
 TEST(SettingsStoreInstance, FollowsTheEnvironment) {

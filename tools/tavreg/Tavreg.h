@@ -21,6 +21,7 @@ struct Console {
 struct Request {
     std::string command; ///< query, add, delete, export, import
     platform::Hive hive = platform::Hive::Machine;
+    bool hiveGiven = true; ///< import may leave it out: the file names the hives
     std::string key;
     std::optional<std::string> valueName; ///< /v NAME, or "" for /ve
     bool allValues = false;               ///< /va
@@ -29,6 +30,8 @@ struct Request {
     bool force = false;                   ///< /f
     bool recursive = false;               ///< /s
     bool overwriteFile = false;           ///< /y
+    bool utf8 = false;                    ///< export --utf8
+    std::string separator = "\\0";        ///< add /s: between the items of REG_MULTI_SZ data
     std::string file;
 };
 

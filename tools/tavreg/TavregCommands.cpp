@@ -3,10 +3,9 @@
 
 #include "platform/Encoding.h"
 #include "platform/LastError.h"
+#include "tools/tavreg/TavregValues.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -25,12 +24,17 @@ using platform::SettingValue;
 constexpr const char* kUsage =
     "Usage:\n"
     "  tavreg query  HKLM|HKCU [KEY] [/v NAME | /ve] [/s]\n"
-    "  tavreg add    HKLM|HKCU KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD] [/d DATA] [/f]\n"
+    "  tavreg add    HKLM|HKCU KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
     "  tavreg delete HKLM|HKCU KEY [/v NAME | /ve | /va] [/f]\n"
-    "  tavreg export HKLM|HKCU KEY FILE [/y]\n"
-    "  tavreg import HKLM|HKCU FILE\n"
+    "  tavreg export HKLM|HKCU KEY FILE [/y] [--utf8]\n"
+    "  tavreg import [HKLM|HKCU] FILE\n"
     "The hive may also be written HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER, or joined to the key\n"
-    "(HKLM\\SOFTWARE\\Tarvelmoor). /ve is the default value of the key, /f and /y do not ask.\n";
+    "(HKLM\\SOFTWARE\\Tarvelmoor). /ve is the default value of the key, /f and /y do not ask.\n"
+    "TYPE: REG_SZ (default), REG_EXPAND_SZ, REG_MULTI_SZ (items separated by \\0 or the /s text),\n"
+    "REG_BINARY (hex digits), REG_DWORD, REG_QWORD (decimal or 0x hex).\n"
+    "export writes UTF-16LE with CRLF for the registry editor, UTF-8 with --utf8; import takes both\n"
+    "and REGEDIT4 files. import puts each key into the hive its name gives; the hive given on the\n"
+    "command line takes the keys written without one. Keys of other hives are skipped with a warning.\n";
 constexpr const char* kNotFound = "ERROR: The system was unable to find the specified registry key or value.";
 constexpr const char* kDone = "The operation completed successfully.";
 
@@ -69,14 +73,8 @@ bool Confirm(Console& console, const std::string& question) {
 }
 
 void PrintValue(Console& console, const std::string& name, const SettingValue& value) {
-    console.out << "    " << (name.empty() ? "(Default)" : ToTerminal(name)) << "    ";
-    if (value.type == SettingValue::Type::Dword) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%x", value.number);
-        console.out << "REG_DWORD    " << hex << '\n';
-    } else {
-        console.out << "REG_SZ    " << ToTerminal(value.text) << '\n';
-    }
+    console.out << "    " << (name.empty() ? "(Default)" : ToTerminal(name)) << "    " << TypeName(value.type) << "    "
+                << ToTerminal(DataText(value)) << '\n';
 }
 
 void PrintKey(Console& console, const SettingsStore& store, const Request& request, const std::string& key) {
@@ -127,17 +125,6 @@ int Query(const Request& request, Console& console, SettingsStore& store) {
     return 0;
 }
 
-std::optional<uint32_t> ParseDword(const std::string& text) {
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* begin = text.data() + (hex ? 2 : 0);
-    const char* end = text.data() + text.size();
-    uint32_t number = 0;
-    const auto [stop, error] = std::from_chars(begin, end, number, hex ? 16 : 10);
-    if (error != std::errc() || stop != end || begin == end)
-        return std::nullopt;
-    return number;
-}
-
 int Add(const Request& request, Console& console, SettingsStore& store) {
     if (!request.valueName) {
         if (request.data) {
@@ -148,26 +135,16 @@ int Add(const Request& request, Console& console, SettingsStore& store) {
                                                           : Fail(console, store);
     }
     const std::string& name = *request.valueName;
-    bool ok = false;
-    if (request.type == "REG_SZ" || request.type == "REG_DWORD") {
-        std::optional<uint32_t> number;
-        if (request.type == "REG_DWORD" && !(number = ParseDword(request.data.value_or("0")))) {
-            console.err << "ERROR: Invalid DWORD data \"" << *request.data
-                        << "\": give a number from 0 to 4294967295 or 0x0 to 0xffffffff." << std::endl;
-            return 1;
-        }
-        if (!request.force && store.get(request.hive, request.key, name) &&
-            !Confirm(console,
-                     "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) + " exists, overwrite"))
-            return 1;
-        ok = number ? store.setNumber(request.hive, request.key, name, *number)
-                    : store.setString(request.hive, request.key, name, request.data.value_or(""));
-    } else {
-        console.err << "ERROR: Invalid type \"" << request.type << "\": tavreg knows REG_SZ and REG_DWORD."
-                    << std::endl;
+    std::string error;
+    const auto value = ValueFromData(request.type, request.data.value_or(""), request.separator, error);
+    if (!value) {
+        console.err << "ERROR: " << error << "." << std::endl;
         return 1;
     }
-    if (!ok)
+    if (!request.force && store.get(request.hive, request.key, name) &&
+        !Confirm(console, "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) + " exists, overwrite"))
+        return 1;
+    if (!store.setValue(request.hive, request.key, name, *value))
         return Fail(console, store);
     console.out << kDone << std::endl;
     return 0;
@@ -211,8 +188,13 @@ int Delete(const Request& request, Console& console, SettingsStore& store) {
     return 0;
 }
 
+/// What the registry editor on Windows reads: UTF-16LE with its byte order mark and CRLF.
+std::string ForTheEditor(const std::string& utf8) {
+    return "\xFF\xFE" + platform::Utf8ToUtf16Le(utf8);
+}
+
 int Export(const Request& request, Console& console, SettingsStore& store) {
-    const auto text = store.exportKey(request.hive, request.key);
+    const auto text = store.exportKey(request.hive, request.key, request.utf8 ? "\n" : "\r\n");
     if (!text) {
         if (!store.lastProblem().empty())
             return Fail(console, store);
@@ -224,7 +206,7 @@ int Export(const Request& request, Console& console, SettingsStore& store) {
         !Confirm(console, "File " + request.file + " already exists. Overwrite"))
         return 1;
     std::ofstream file(request.file, std::ios::binary | std::ios::trunc);
-    file << *text;
+    file << (request.utf8 ? *text : ForTheEditor(*text));
     file.close();
     if (!file) {
         console.err << "ERROR: " << request.file << ": " << platform::ErrorText(platform::ErrorFromErrno(errno))
@@ -249,7 +231,12 @@ int Import(const Request& request, Console& console, SettingsStore& store) {
         console.err << "ERROR: " << request.file << ": empty or unreadable" << std::endl;
         return 1;
     }
-    if (!store.importText(request.hive, text.str(), request.file))
+    std::vector<std::string> skipped;
+    const auto unrooted = request.hiveGiven ? std::optional<Hive>(request.hive) : std::nullopt;
+    const bool imported = store.importFile(text.str(), unrooted, request.file, skipped);
+    for (const std::string& warning : skipped)
+        console.err << "WARNING: " << warning << std::endl;
+    if (!imported)
         return Fail(console, store);
     console.out << kDone << std::endl;
     return 0;

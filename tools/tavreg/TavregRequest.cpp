@@ -3,6 +3,7 @@
 #include "tools/tavreg/Tavreg.h"
 
 #include "platform/Encoding.h"
+#include "tools/tavreg/TavregValues.h"
 
 #include <algorithm>
 #include <map>
@@ -37,15 +38,15 @@ struct Grammar {
 const std::map<std::string, Grammar>& Grammars() {
     static const std::map<std::string, Grammar> grammars = {
         {"QUERY", {"/V /VE /S", 0, 1}},
-        {"ADD", {"/V /VE /T /D /F", 1, 1}},
+        {"ADD", {"/V /VE /T /S /D /F", 1, 1}},
         {"DELETE", {"/V /VE /VA /F", 1, 1}},
-        {"EXPORT", {"/Y", 2, 2}},
+        {"EXPORT", {"/Y /UTF8", 2, 2}},
         {"IMPORT", {"", 1, 1}},
     };
     return grammars;
 }
 
-const Grammar kAllSwitches{"/V /VE /VA /T /D /F /S /Y", 0, 0};
+const Grammar kAllSwitches{"/V /VE /VA /T /D /F /S /Y /UTF8", 0, 0};
 
 bool Allowed(const Grammar& grammar, const std::string& option) {
     return (" " + grammar.switches + " ").find(" " + option + " ") != std::string::npos;
@@ -87,17 +88,25 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
     const std::string& root = arguments[1];
     const size_t slash = root.find('\\');
     const auto hive = HiveOf(root.substr(0, slash));
-    if (!hive) {
+    size_t first = 2;
+    if (!hive && request.command == "IMPORT") {
+        // As reg.exe: the file names the hive of each key.
+        request.hiveGiven = false;
+        first = 1;
+    } else if (!hive) {
         error = "unknown hive \"" + root + "\": use HKLM, HKCU, HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER";
         return std::nullopt;
+    } else {
+        request.hive = *hive;
+        if (slash != std::string::npos)
+            words.push_back(root.substr(slash + 1));
     }
-    request.hive = *hive;
-    if (slash != std::string::npos)
-        words.push_back(root.substr(slash + 1));
 
-    for (size_t i = 2; i < arguments.size(); ++i) {
+    for (size_t i = first; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
-        const std::string option = word.size() < 2 ? word : "/" + Upper(word.substr(1));
+        // "/x", "-x" and "--x" are one switch.
+        const size_t dashes = word.starts_with("--") ? 2 : 1;
+        const std::string option = word.size() <= dashes ? word : "/" + Upper(word.substr(dashes));
         const bool isSwitch =
             word.size() >= 2 && (word[0] == '-' || word[0] == '/') && (word[0] == '-' || Allowed(kAllSwitches, option));
         // An unknown "/..." is a path, as a file to export or import may well be.
@@ -109,7 +118,8 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
             error = "switch " + word + " is not known to " + arguments[0];
             return std::nullopt;
         }
-        const bool takesValue = option == "/V" || option == "/T" || option == "/D";
+        const bool separatorGiven = option == "/S" && request.command == "ADD";
+        const bool takesValue = option == "/V" || option == "/T" || option == "/D" || separatorGiven;
         if (takesValue && i + 1 >= arguments.size()) {
             error = "switch " + word + " needs a value";
             return std::nullopt;
@@ -129,12 +139,16 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
             request.type = Upper(arguments[++i]);
         else if (option == "/D")
             request.data = arguments[++i];
+        else if (separatorGiven)
+            request.separator = arguments[++i];
         else if (option == "/F")
             request.force = true;
         else if (option == "/S")
             request.recursive = true;
         else if (option == "/Y")
             request.overwriteFile = true;
+        else if (option == "/UTF8")
+            request.utf8 = true;
     }
     // The key may be left out only where the grammar allows (query of the whole hive).
     if (words.size() < grammar->second.minWords || words.size() > grammar->second.maxWords) {
@@ -149,8 +163,10 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
         request.key = FromTerminal(words[0], console);
     if (request.command == "EXPORT")
         request.file = words[1];
-    if (request.data && request.type == "REG_SZ")
+    if (request.data && IsTextType(request.type)) {
         request.data = FromTerminal(*request.data, console);
+        request.separator = FromTerminal(request.separator, console);
+    }
     return request;
 }
 
