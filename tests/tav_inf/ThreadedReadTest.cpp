@@ -37,13 +37,24 @@ TEST(ThreadedRead, FourThreadsReadingFourFilesEachSeeTheirOwnHeaderEveryTime) {
     testsupport::TempDir dir;
     platform::ScriptedUserInterface ui;
     platform::ScopedUserInterface scopedUi{ui};
+    // Four kinds of header, so that every way of reading one runs at the same time as the others.
     std::vector<std::string> paths;
-    for (int t = 0; t < kThreads; ++t) {
-        DrawingFacts facts;
-        facts.name = "Drawing of thread " + std::to_string(t);
-        paths.push_back(dir / ("thread" + std::to_string(t) + ".ndw"));
-        testsupport::WriteFile(paths.back(), ObjectFile(DrawingSeries(147, facts)));
-    }
+    auto write = [&](const std::string& name, const std::string& header) {
+        paths.push_back(dir / name);
+        testsupport::WriteFile(paths.back(), ObjectFile(header));
+    };
+    DrawingFacts current;
+    current.name = "Drawing of thread 0";
+    write("thread0.ndw", DrawingSeries(147, current));
+    DrawingFacts oldest;
+    oldest.name = "Drawing of thread 1";
+    oldest.release = 17.5;
+    write("thread1.nas", DrawingSeries(36, oldest));
+    std::string plan(61 * 8, '\0');
+    PutText(plan, 0, "Drawing of thread 2");
+    PutReal(plan, 280, 20.1);
+    write("pb000002.000", plan);
+    write("thread3.npl", LegacySeries(12.0, 990315, 0, "Drawing of thread 3"));
 
     std::atomic<int> good{0};
     std::atomic<int> firstBadResult{0};
