@@ -3,6 +3,7 @@
 
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/Identity.h"
+#include "quillon/app/ConfirmationFlag.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/window/CQuillonSearchDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
@@ -50,6 +51,8 @@ CQuillonDlg::CQuillonDlg(Options options, QWidget* parent)
     setMinimumSize(kMinimumSize);
     resize(kDefaultSize);
     createControls();
+    // The window asks its own questions; the procedures it calls must not ask again.
+    SetConfirmation(false);
     m_ping.pingAllowed = PingAllowedAtStart() ? 1 : 0;
     m_pingBox->setChecked(m_ping.pingAllowed == 1);
     int refresh = 1;
@@ -134,8 +137,11 @@ void CQuillonDlg::showEvent(QShowEvent* event) {
     m_firstFillTimer.start(m_options.firstFillDelay);
 }
 
+// The first look at project.dat follows the first fill at once, so that a change made between the
+// fill and the first tick is not taken for the first look.
 void CQuillonDlg::firstFill() {
     fullRefresh(m_computer);
+    projectDatChanged();
     startCheckTimer();
 }
 

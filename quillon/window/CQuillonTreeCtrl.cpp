@@ -76,6 +76,11 @@ CQuillonTreeCtrl::CQuillonTreeCtrl(CQuillonTabCtrl* tab, bool hostsTree)
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
+    setAcceptDrops(true);
+    setDragEnabled(false);
+    setDropIndicatorShown(false);
+    setAutoScroll(true);
+    setAutoExpandDelay(1000);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { onCurrentChanged(current); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpanded(item); });
@@ -194,17 +199,6 @@ void CQuillonTreeCtrl::onCurrentChanged(QTreeWidgetItem* current) {
 void CQuillonTreeCtrl::onExpanded(QTreeWidgetItem* item) {
     if (!m_busy && IsProjectState(itemData(item)))
         verifyProject(item);
-}
-
-void CQuillonTreeCtrl::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5 && !event->isAutoRepeat()) {
-        if (m_hostsTree)
-            mainWindow()->fullRefresh(m_tab->currentHost());
-        else
-            mainWindow()->partialRefresh();
-        return;
-    }
-    QTreeWidget::keyReleaseEvent(event);
 }
 
 bool CQuillonTreeCtrl::viewportEvent(QEvent* event) {

@@ -3,19 +3,27 @@
 // opens the context menu, renames in place, cuts, copies, pastes and drags projects.
 #pragma once
 
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CQuillonDlg;
 class CQuillonTabCtrl;
+class QMenu;
+class QMimeData;
 
 /// The role that holds an item's data (host state, project state or child kind).
 inline constexpr int kItemDataRole = Qt::UserRole;
 /// The marker both trees carry; a drop accepts only a tree with the same marker.
 inline constexpr int kTreeMarker = 0x280563;
+/// The format of a dragged project: the tree marker, a line feed and the project's name in UTF-8.
+inline constexpr const char* kProjectMimeType = "application/x-tarvelmoor-project";
+/// The dragged data of a project.
+QByteArray DragData(const QString& projectName);
+/// The project of dragged data; nothing when it does not come from a tree of this program.
+std::optional<QString> ProjectOfDrag(const QMimeData* mime);
 
 class CQuillonTreeCtrl : public QTreeWidget {
     Q_OBJECT
@@ -51,8 +59,21 @@ public:
     /// allowed this once whatever the host's check-out state.
     void editNewProject(const std::string& host, const QString& name);
 
+    /// The context menu for an item (null: the empty area); each action's data is its command id.
+    QMenu* buildContextMenu(QTreeWidgetItem* item, bool ctrl);
+    /// Carries out a menu command on an item (null: the empty area).
+    void runCommand(int id, QTreeWidgetItem* item);
+    /// Paste: copies or moves the pending project to the host. True when that succeeded.
+    bool pasteOnto(const std::string& host);
+
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -60,10 +81,21 @@ private:
     void onCurrentChanged(QTreeWidgetItem* current);
     void onExpanded(QTreeWidgetItem* item);
     void finishRename(QTreeWidgetItem* item, const QString& text);
+    void takeProject(QTreeWidgetItem* item, bool cut);
+    void markCut(const std::string& name, bool cut);
+    bool copyProjectTo(const std::string& name, const std::string& host);
+    bool moveProjectTo(const std::string& name, const std::string& host);
+    void deleteProject(QTreeWidgetItem* item);
+    void removeLockInformation(QTreeWidgetItem* item);
+    void startDrag(QTreeWidgetItem* item);
+    /// The host a drop at `position` goes to; empty when the place is no data or administration server.
+    std::string dropTarget(QPoint position) const;
 
     CQuillonTabCtrl* m_tab;
     bool m_hostsTree;
     bool m_busy = false;
     QString m_newProjectName; ///< the one project whose edit is allowed regardless of check-out
     QTreeWidgetItem* m_editItem = nullptr;
+    QPoint m_pressPoint;
+    QTreeWidgetItem* m_pressItem = nullptr;
 };
