@@ -113,11 +113,12 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
             return;
         }
         QList<QTreeWidgetItem*> hostItems;
+        ProjectStates states(m_unreachable);
         for (HostEntry& host : m_table.hosts()) {
             if (host.name.empty())
                 continue;
             for (ProjectEntry& project : host.projects)
-                project.state = ProjectStateOf(project.record, m_unreachable, host.unreachable == -1);
+                project.state = states.of(project.record, host.unreachable == -1);
             hostItems.append(MakeHostItem(host, platform::EqualsNoCase(host.name, m_computer),
                                           m_clipboard.cutPending ? m_clipboard.name : std::string()));
         }
@@ -237,12 +238,13 @@ void CQuillonDlg::periodicCheck(bool force) {
 
 bool CQuillonDlg::projectStatesChanged() {
     CQuillonTreeCtrl* projects = m_tab->projectsTree();
+    ProjectStates states(m_unreachable);
     for (int i = 0; i < projects->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = projects->topLevelItem(i);
         uint32_t stored = CQuillonTreeCtrl::itemData(item);
         if (stored == 0 || stored == PRJ_UNREACHABLE)
             continue;
-        if (ProjectStateByName(ToCp1252(item->text(0)), m_unreachable) != stored)
+        if (states.byName(ToCp1252(item->text(0))) != stored)
             return true;
     }
     return false;

@@ -2,6 +2,8 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
+#include "platform/FileSystem.h"
+#include "quillon/extern/ProjectStore.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
 #include "quillon/window/ItemData.h"
@@ -83,6 +85,30 @@ private slots:
         QCOMPARE(Data(fixture.hostsItem("NOVELL1")), uint32_t(HOST_DATASERVER));
         QCOMPARE(window.hostTable().find("NOVELL1")->label, std::string("NWFS"));
         QCOMPARE(Data(fixture.hostsItem("Netware Project")), uint32_t(PRJ_NORMAL));
+    }
+
+    // A lock information file that the CAD program holds makes the project "in use"; one that no
+    // program holds is removed on the way.
+    void heldLockFileMeansInUse() {
+        WindowFixture fixture;
+        fixture.addProject("Held", "WS01");
+        fixture.addProject("Stale", "WS01");
+        auto lockFile = [](const char* name) {
+            PRJ record;
+            std::string directory;
+            get_project_info(PadProjectName(name), record);
+            build_prj_dir(record, directory);
+            return directory + "\\PRJLOCK.INF";
+        };
+        auto held = platform::File::open(lockFile("Held"), platform::Access::Write, platform::ShareMode::ShareNone,
+                                         platform::Disposition::CreateAlways);
+        QVERIFY(held);
+        QVERIFY(platform::File::open(lockFile("Stale"), platform::Access::Write, platform::ShareMode::ShareAll,
+                                     platform::Disposition::CreateAlways));
+        fixture.open();
+        QCOMPARE(Data(fixture.projectsItem("Held")), uint32_t(PRJ_INUSE));
+        QCOMPARE(Data(fixture.projectsItem("Stale")), uint32_t(PRJ_NORMAL));
+        QVERIFY(!platform::FileExists(lockFile("Stale")));
     }
 
     // Projects of a host that did not answer are unreachable; the ping list leaves out checked-out

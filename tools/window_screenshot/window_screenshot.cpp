@@ -1,5 +1,6 @@
 // Opens the workstation window on the installation that the environment names, waits for its first
-// filling, expands the first projects and writes a picture of the window to a PNG file.
+// filling, expands the last host and the first project and writes a picture of the window to a PNG
+// file.
 // usage: window_screenshot <output.png> [width height]
 #include "quillon/extern/FileAccess.h"
 #include "quillon/window/CQuillonDlg.h"
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
     CQuillonTreeCtrl* projects = window.tab()->projectsTree();
-    if (hosts->topLevelItemCount() > 1)
-        hosts->topLevelItem(1)->setExpanded(true);
+    // The last host is expanded: the demo keeps its checked-out project there.
+    if (hosts->topLevelItemCount() > 0)
+        hosts->topLevelItem(hosts->topLevelItemCount() - 1)->setExpanded(true);
     if (projects->topLevelItemCount() > 0) {
         projects->topLevelItem(0)->setExpanded(true);
         projects->setCurrentItem(projects->topLevelItem(0));
