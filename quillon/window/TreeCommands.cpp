@@ -118,9 +118,10 @@ void CQuillonTreeCtrl::contextMenuEvent(QContextMenuEvent* event) {
         setCurrentItem(item);
     else if (m_hostsTree)
         setCurrentItem(nullptr);
-    m_busy = false;
     std::unique_ptr<QMenu> menu(buildContextMenu(item, event->modifiers() & Qt::ControlModifier));
+    // The menu runs its own event loop: the tree stays busy so that no refresh takes its items away.
     QAction* chosen = menu->exec(event->globalPos());
+    m_busy = false;
     if (chosen)
         runCommand(chosen->data().toInt(), item);
 }
@@ -215,6 +216,8 @@ bool CQuillonTreeCtrl::copyProjectTo(const std::string& name, const std::string&
     for (int i = 0; i < hosts->topLevelItemCount() && !hostItem; ++i)
         if (platform::EqualsNoCase(ToCp1252(hosts->topLevelItem(i)->text(0)), host))
             hostItem = hosts->topLevelItem(i);
+    // The question runs an event loop; the periodic check must not rebuild the trees meanwhile.
+    mainWindow()->stopCheckTimer();
     QTreeWidgetItem* temporary = nullptr;
     if (hostItem) {
         temporary = new QTreeWidgetItem(hostItem, QStringList(FromCp1252(newName)));
@@ -227,6 +230,7 @@ bool CQuillonTreeCtrl::copyProjectTo(const std::string& name, const std::string&
     delete temporary;
     if (hostItem)
         hostItem->setExpanded(false);
+    mainWindow()->startCheckTimer();
     return yes && result == 0;
 }
 

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "quillon/window/CBmButton.h"
+#include "quillon/window/CDlgProperties.h"
 #include "quillon/window/CQuillonSearchDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
@@ -100,6 +101,21 @@ private slots:
         CQuillonDlg& window = fixture.open();
         QVERIFY(window.geometry().left() < 5000);
         QVERIFY(window.minimumWidth() == 640 && window.minimumHeight() == 400);
+    }
+
+    void propertiesGrowWithALongPath() {
+        PropertiesRecord project{"Tarvelmoor Quillon", "Project", "Name:", "Path:", "Contents:", "Files:", "",
+                                 "Bridge A7", "\\\\HOSTB\\data\\prj\\n0000003.prj", "Free space:", 3, 12, -1, 1.5};
+        CDlgProperties shortPath(project, nullptr);
+        QCOMPARE(shortPath.text(1031), QString("Project [3]"));
+        QCOMPARE(shortPath.text(1035), QString("Files: 12  (1.50 MB)"));
+        project.path += "\\" + std::string(120, 'd');
+        CDlgProperties longPath(project, nullptr);
+        int growth = longPath.fieldWidth() - shortPath.fieldWidth();
+        QVERIFY(growth > 0);
+        QCOMPARE(longPath.width() - shortPath.width(), growth);
+        QCOMPARE(CDlgProperties::SpaceRoot("\\\\HOSTB\\data\\prj\\x"), std::string("\\\\HOSTB\\data"));
+        QCOMPARE(CDlgProperties::SpaceText(3ull * 1073741824), QString("3072 MB (3.00 GB)"));
     }
 };
 
