@@ -4,7 +4,6 @@
 #include "platform/Settings.h"
 #include "tests/support/TestEnvironment.h"
 #include "veskadel/src/BrowserWindows.h"
-#include "veskadel/src/JsonValue.h"
 
 #include <gtest/gtest.h>
 
@@ -115,19 +114,6 @@ TEST(GetTagFromIEs, WithoutABrowserTheResultIsZero) {
     ASSERT_TRUE(platform::SettingsStore::instance().setNumber(
         platform::Hive::User, "SOFTWARE\\Tarvelmoor\\Shared\\Settings", "BrowserDebugPort", 1));
     EXPECT_EQ(getTagFromIEs("x", out), 0);
-}
-
-TEST(Json, ReadsTheProtocolsShapesAndRefusesMalformedText) {
-    const auto value = ParseJson(
-        R"({"id":1,"result":{"result":{"value":{"r":0,"t":"a\"b\u00e4\ud83d\ude00"}}},"x":[true,false,null,-1.5e2]})");
-    ASSERT_TRUE(value);
-    const JsonValue* inner = value->member("result")->member("result")->member("value");
-    EXPECT_EQ(inner->memberText("t"), "a\"b\xC3\xA4\xF0\x9F\x98\x80");
-    EXPECT_EQ(value->member("x")->items.at(3).number, -150);
-    for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "\"\\u12\"", "nul", "[1] x"})
-        EXPECT_FALSE(ParseJson(bad)) << bad;
-    EXPECT_FALSE(ParseJson(std::string(100, '[') + std::string(100, ']')));
-    EXPECT_EQ(JsonQuoted("a\"\\\n"), "\"a\\\"\\\\\\u000a\"");
 }
 
 /// Headless Chromium serving a local page, with its debugging port on 127.0.0.1.

@@ -1,11 +1,14 @@
 // The debugging-port collection against a small scripted server on the loopback address: a chunked
-// target list, a page answered over WebSocket with a ping, an event and a fragmented reply, a target
-// that is no page, and one whose address is not on this machine.
+// target list, a page answered over WebSocket with a ping that arrives with the handshake's answer,
+// an event and a fragmented reply, a target that is no page, one whose address is not on this
+// machine, and a server whose handshake answer does not belong to the client's key.
 #include "veskadel/veskadel.h"
 
 #include "platform/Settings.h"
 #include "tests/support/TestEnvironment.h"
-#include "veskadel/src/JsonValue.h"
+#include "veskadel/src/LoopbackClient.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,8 @@ namespace {
 
 class ScriptedDevToolsServer {
 public:
-    ScriptedDevToolsServer() {
+    /// `answersTheKey`: the 101 answer carries the Sec-WebSocket-Accept of the client's key.
+    explicit ScriptedDevToolsServer(bool answersTheKey = true) : m_answersTheKey(answersTheKey) {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         const timeval timeout{5, 0}; // a client that never comes fails the test instead of hanging it
         setsockopt(m_listener, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -82,10 +86,14 @@ private:
             payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
         return payload;
     }
-    static void ServerFrame(int fd, unsigned char first, const std::string& payload) {
+    static std::string Frame(unsigned char first, const std::string& payload) {
         std::string frame(1, static_cast<char>(first));
         frame += static_cast<char>(payload.size()); // the script's frames stay below 126 bytes
         frame += payload;
+        return frame;
+    }
+    static void ServerFrame(int fd, unsigned char first, const std::string& payload) {
+        const std::string frame = Frame(first, payload);
         send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
     }
 
@@ -113,14 +121,23 @@ private:
         const int page = accept(m_listener, nullptr, nullptr);
         if (page < 0)
             return;
-        Headers(page);
+        const std::string handshake = Headers(page);
+        const std::size_t keyAt = handshake.find("Sec-WebSocket-Key: ");
+        const std::string key =
+            keyAt == std::string::npos ? "" : handshake.substr(keyAt + 19, handshake.find("\r\n", keyAt) - keyAt - 19);
+        // The first frame travels in the same packet as the handshake's answer.
         const std::string upgrade = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                    "Sec-WebSocket-Accept: x\r\n\r\n";
+                                    "Sec-WebSocket-Accept: " +
+                                    (m_answersTheKey ? veskadel::WebSocketAcceptFor(key) : std::string("x")) +
+                                    "\r\n\r\n" + Frame(0x89, "are you there");
         send(page, upgrade.data(), upgrade.size(), MSG_NOSIGNAL);
-        const auto request = veskadel::ParseJson(ClientFrame(page));
-        if (request && request->member("params"))
-            expression = request->member("params")->memberText("expression").value_or("");
-        ServerFrame(page, 0x89, "are you there");
+        if (!m_answersTheKey) {
+            close(page);
+            return;
+        }
+        const auto request = nlohmann::json::parse(ClientFrame(page), nullptr, false);
+        if (request.contains("params") && request["params"].contains("expression"))
+            expression = request["params"]["expression"].get<std::string>();
         const std::string pong = ClientFrame(page);
         ServerFrame(page, 0x81, "{\"method\":\"Runtime.executionContextCreated\"}");
         ServerFrame(page, 0x01, "{\"id\":1,\"result\":{\"result\":{\"type\":\"object\",");
@@ -129,24 +146,44 @@ private:
         close(page);
     }
 
+    bool m_answersTheKey;
     int m_listener = -1;
     int m_port = 0;
     std::thread m_thread;
 };
+
+void UseDebuggingPort(int port) {
+    ASSERT_TRUE(platform::SettingsStore::instance().setString(
+        platform::Hive::User, "SOFTWARE\\Tarvelmoor\\Shared\\Settings", "BrowserDebugPort", std::to_string(port)));
+}
 
 TEST(DevToolsCollection, ReadsPagesOnTheLoopbackAddressOnly) {
     ScriptedDevToolsServer server;
     ASSERT_NE(server.port(), 0);
     testsupport::TempDir registry;
     testsupport::ScopedEnv env("TARVELMOOR_REGISTRY", registry.path());
-    ASSERT_TRUE(platform::SettingsStore::instance().setString(platform::Hive::User,
-                                                              "SOFTWARE\\Tarvelmoor\\Shared\\Settings",
-                                                              "BrowserDebugPort", std::to_string(server.port())));
+    UseDebuggingPort(server.port());
     char out[200] = "";
     // The first page answers, the worker is skipped, the third page lies elsewhere and is not asked.
     EXPECT_EQ(getTagFromIEs("Feld \"1\"", out), 1);
     EXPECT_STREQ(out, "areyouthere\xE4"); // the ping's text came back in the pong
     EXPECT_NE(server.expression.find("(\"Feld \\\"1\\\"\")"), std::string::npos) << server.expression;
+}
+
+TEST(DevToolsCollection, AHandshakeAnswerThatIsNotForOurKeyIsRefused) {
+    ScriptedDevToolsServer server(false);
+    ASSERT_NE(server.port(), 0);
+    testsupport::TempDir registry;
+    testsupport::ScopedEnv env("TARVELMOOR_REGISTRY", registry.path());
+    UseDebuggingPort(server.port());
+    char out[200] = "old";
+    EXPECT_EQ(getTagFromIEs("Feld", out), -1); // the page's document could not be reached
+    EXPECT_STREQ(out, "");
+}
+
+TEST(WebSocketAccept, IsTheProtocolsAnswerToTheKey) {
+    // The example of RFC 6455, section 1.3.
+    EXPECT_EQ(veskadel::WebSocketAcceptFor("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
 } // namespace

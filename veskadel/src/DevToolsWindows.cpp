@@ -4,8 +4,9 @@
 #include "veskadel/src/BrowserWindows.h"
 
 #include "platform/Settings.h"
-#include "veskadel/src/JsonValue.h"
 #include "veskadel/src/LoopbackClient.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <vector>
@@ -35,6 +36,26 @@ std::optional<uint16_t> DebuggingPort() {
     if (port <= 0 || port > 65535)
         return std::nullopt;
     return static_cast<uint16_t>(port);
+}
+
+using Json = nlohmann::json;
+
+/// A whole JSON text; a discarded value when it is malformed (nothing is thrown).
+Json Parse(std::string_view text) {
+    return Json::parse(text, nullptr, false);
+}
+
+/// The member of that name, or null when `value` is no object or lacks it.
+const Json* Member(const Json* value, const char* name) {
+    if (!value || !value->is_object())
+        return nullptr;
+    const auto found = value->find(name);
+    return found == value->end() ? nullptr : &*found;
+}
+
+std::string MemberText(const Json* value, const char* name) {
+    const Json* member = Member(value, name);
+    return member && member->is_string() ? member->get<std::string>() : std::string();
 }
 
 struct Target {
@@ -68,25 +89,30 @@ public:
         if (target.type != "page")
             return {};
         auto connection = WebSocketConnection::open(target.webSocketUrl);
-        const std::string request = "{\"id\":1,\"method\":\"Runtime.evaluate\",\"params\":{\"expression\":" +
-                                    JsonQuoted(std::string(kLookupScript) + "(" + JsonQuoted(name) + ")") +
-                                    ",\"returnByValue\":true}}";
-        if (!connection || !connection->send(request))
+        // The name is UTF-8; a malformed byte becomes U+FFFD rather than an exception.
+        const auto quoted = [](std::string_view text) {
+            return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        };
+        const Json request = {{"id", 1},
+                              {"method", "Runtime.evaluate"},
+                              {"params",
+                               {{"expression", std::string(kLookupScript) + "(" + quoted(name) + ")"},
+                                {"returnByValue", true}}}};
+        if (!connection || !connection->send(request.dump(-1, ' ', false, Json::error_handler_t::replace)))
             return {ElementLookup::Outcome::NoDocument, {}};
         while (const auto message = connection->receive()) {
-            const auto reply = ParseJson(*message);
-            const JsonValue* id = reply ? reply->member("id") : nullptr;
-            if (!id || id->kind != JsonValue::Kind::Number || id->number != 1)
+            const Json reply = Parse(*message);
+            const Json* id = Member(&reply, "id");
+            if (!id || !id->is_number_integer() || id->get<int64_t>() != 1)
                 continue; // an event, not our answer
-            const JsonValue* outer = reply->member("result");
-            const JsonValue* result = outer ? outer->member("result") : nullptr;
-            const JsonValue* value = result ? result->member("value") : nullptr;
-            const JsonValue* code = value ? value->member("r") : nullptr;
-            if (!code || code->kind != JsonValue::Kind::Number || outer->member("exceptionDetails"))
+            const Json* outer = Member(&reply, "result");
+            const Json* value = Member(Member(outer, "result"), "value");
+            const Json* code = Member(value, "r");
+            if (!code || !code->is_number_integer() || Member(outer, "exceptionDetails"))
                 break;
-            if (code->number != 0)
-                return {OutcomeOf(static_cast<int>(code->number)), {}};
-            return {ElementLookup::Outcome::Found, value->memberText("t").value_or("")};
+            if (code->get<int64_t>() != 0)
+                return {OutcomeOf(static_cast<int>(code->get<int64_t>())), {}};
+            return {ElementLookup::Outcome::Found, MemberText(value, "t")};
         }
         return {ElementLookup::Outcome::NoDocument, {}};
     }
@@ -101,11 +127,10 @@ std::unique_ptr<BrowserWindows> OpenDebuggingPortWindows() {
     std::vector<Target> targets;
     const auto port = DebuggingPort();
     const auto list = port ? HttpGetLoopback(*port, "/json/list") : std::nullopt;
-    const auto parsed = list ? ParseJson(*list) : std::nullopt;
-    if (parsed && parsed->kind == JsonValue::Kind::Array) {
-        for (const JsonValue& item : parsed->items)
-            targets.push_back(
-                {item.memberText("type").value_or(""), item.memberText("webSocketDebuggerUrl").value_or("")});
+    const Json parsed = list ? Parse(*list) : Json();
+    if (parsed.is_array()) {
+        for (const Json& item : parsed)
+            targets.push_back({MemberText(&item, "type"), MemberText(&item, "webSocketDebuggerUrl")});
     }
     return std::make_unique<DevToolsWindows>(std::move(targets));
 }

@@ -3,13 +3,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <utility>
 
 namespace veskadel {
@@ -17,14 +19,59 @@ namespace veskadel {
 namespace {
 
 constexpr std::size_t kLargestMessage = 16u << 20;
+constexpr std::string_view kWebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point DeadlineFromNow() {
+    return Clock::now() + std::chrono::milliseconds(kLoopbackTimeoutMs);
+}
+
+// Waits until the socket is ready for `events` or the deadline has passed.
+bool WaitUntil(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return ready > 0;
+    }
+}
+
+// Some bytes before the deadline; 0 at the end of the stream, -1 on failure or when time is up.
+ssize_t ReceiveSome(int fd, char* buffer, std::size_t size, Clock::time_point deadline) {
+    for (;;) {
+        if (!WaitUntil(fd, POLLIN, deadline))
+            return -1;
+        const ssize_t got = ::recv(fd, buffer, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        return got;
+    }
+}
+
+// Masking keys and handshake keys come from the kernel's random source.
+bool RandomBytes(void* buffer, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::getrandom(bytes, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
 
 int ConnectLoopback(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    timeval timeout{kLoopbackTimeoutMs / 1000, (kLoopbackTimeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -36,10 +83,12 @@ int ConnectLoopback(uint16_t port) {
     return fd;
 }
 
-bool SendAll(int fd, std::string_view data) {
+bool SendAll(int fd, std::string_view data, Clock::time_point deadline) {
     while (!data.empty()) {
-        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        if (!WaitUntil(fd, POLLOUT, deadline))
+            return false;
+        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (sent <= 0)
             return false;
@@ -48,21 +97,9 @@ bool SendAll(int fd, std::string_view data) {
     return true;
 }
 
-bool ReceiveExactly(int fd, char* buffer, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::recv(fd, buffer, size, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-/// Reads up to and including the blank line that ends the response headers.
-std::optional<std::string> ReceiveHeaders(int fd, std::string& rest) {
+/// Reads up to and including the blank line that ends the response headers; what came behind it is
+/// handed back in `rest`.
+std::optional<std::string> ReceiveHeaders(int fd, std::string& rest, Clock::time_point deadline) {
     std::string data;
     char chunk[4096];
     for (;;) {
@@ -73,9 +110,7 @@ std::optional<std::string> ReceiveHeaders(int fd, std::string& rest) {
         }
         if (data.size() > 65536)
             return std::nullopt;
-        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = ReceiveSome(fd, chunk, sizeof chunk, deadline);
         if (got <= 0)
             return std::nullopt;
         data.append(chunk, static_cast<std::size_t>(got));
@@ -137,14 +172,19 @@ std::string Base64(const unsigned char* data, std::size_t size) {
     return text;
 }
 
-std::mt19937& RandomBytes() {
-    static std::mt19937 generator{std::random_device{}()};
-    return generator;
-}
-
 } // namespace
 
+std::string WebSocketAcceptFor(std::string_view key) {
+    const std::string text = std::string(key) + std::string(kWebSocketGuid);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1)
+        return {};
+    return Base64(digest, length);
+}
+
 std::optional<std::string> HttpGetLoopback(uint16_t port, std::string_view path) {
+    const Clock::time_point deadline = DeadlineFromNow();
     const int fd = ConnectLoopback(port);
     if (fd < 0)
         return std::nullopt;
@@ -152,41 +192,51 @@ std::optional<std::string> HttpGetLoopback(uint16_t port, std::string_view path)
                                 "\r\nConnection: close\r\n\r\n";
     std::string body;
     std::optional<std::string> headers;
-    if (SendAll(fd, request))
-        headers = ReceiveHeaders(fd, body);
-    if (headers && StatusOf(*headers) == 200) {
-        char chunk[16384];
-        for (;;) {
-            const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0 || body.size() > kLargestMessage)
-                break;
-            body.append(chunk, static_cast<std::size_t>(got));
+    if (SendAll(fd, request, deadline))
+        headers = ReceiveHeaders(fd, body, deadline);
+    if (!headers || StatusOf(*headers) != 200) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The body ends after its length, after its last chunk, or where the server closes; a server that
+    // keeps the connection open (as browsers do) is not waited for beyond that.
+    const auto encoding = HeaderValue(*headers, "Transfer-Encoding");
+    const bool chunked = encoding && strcasecmp(encoding->c_str(), "chunked") == 0;
+    const auto lengthText = HeaderValue(*headers, "Content-Length");
+    const bool sized = !chunked && lengthText.has_value();
+    const std::size_t length = sized ? std::strtoul(lengthText->c_str(), nullptr, 10) : 0;
+    std::optional<std::string> whole;
+    char chunk[16384];
+    for (;;) {
+        if (chunked && (whole = Unchunked(body)))
+            break;
+        if (sized && body.size() >= length) {
+            whole = body.substr(0, length);
+            break;
         }
+        if (body.size() > kLargestMessage)
+            break;
+        const ssize_t got = ReceiveSome(fd, chunk, sizeof chunk, deadline);
+        if (got == 0 && !chunked && !sized)
+            whole = body; // closed by the server: that is the end of the body
+        if (got <= 0)
+            break;
+        body.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    if (!headers || StatusOf(*headers) != 200)
-        return std::nullopt;
-    const auto encoding = HeaderValue(*headers, "Transfer-Encoding");
-    if (encoding && strcasecmp(encoding->c_str(), "chunked") == 0)
-        return Unchunked(body);
-    if (const auto length = HeaderValue(*headers, "Content-Length")) {
-        const std::size_t size = std::strtoul(length->c_str(), nullptr, 10);
-        if (size > body.size())
-            return std::nullopt;
-        body.resize(size);
-    }
-    return body;
+    return whole;
 }
 
-WebSocketConnection::WebSocketConnection(WebSocketConnection&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+WebSocketConnection::WebSocketConnection(WebSocketConnection&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_deadline(other.m_deadline), m_pending(std::move(other.m_pending)) {}
 
 WebSocketConnection& WebSocketConnection::operator=(WebSocketConnection&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
+        m_deadline = other.m_deadline;
+        m_pending = std::move(other.m_pending);
     }
     return *this;
 }
@@ -215,24 +265,45 @@ std::optional<WebSocketConnection> WebSocketConnection::open(std::string_view ur
     const long port = std::strtol(std::string(authority.substr(colon + 1)).c_str(), nullptr, 10);
     if (port <= 0 || port > 65535)
         return std::nullopt;
+    const Clock::time_point deadline = DeadlineFromNow();
     const int fd = ConnectLoopback(static_cast<uint16_t>(port));
     if (fd < 0)
         return std::nullopt;
-    WebSocketConnection connection(fd);
+    WebSocketConnection connection(fd, deadline);
     unsigned char nonce[16];
-    for (unsigned char& byte : nonce)
-        byte = static_cast<unsigned char>(RandomBytes()());
-    const std::string request =
-        "GET " + path + " HTTP/1.1\r\nHost: " + std::string(authority) +
-        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + Base64(nonce, sizeof nonce) +
-        "\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    std::string rest;
-    if (!SendAll(fd, request))
+    if (!RandomBytes(nonce, sizeof nonce))
         return std::nullopt;
-    const auto headers = ReceiveHeaders(fd, rest);
-    if (!headers || StatusOf(*headers) != 101 || !rest.empty())
+    const std::string key = Base64(nonce, sizeof nonce);
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + std::string(authority) +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
+                                "\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    if (!SendAll(fd, request, deadline))
+        return std::nullopt;
+    const auto headers = ReceiveHeaders(fd, connection.m_pending, deadline);
+    if (!headers || StatusOf(*headers) != 101)
+        return std::nullopt;
+    // Only the server that read our key can answer it: anything else is not the WebSocket we asked for.
+    const auto accept = HeaderValue(*headers, "Sec-WebSocket-Accept");
+    const std::string expected = WebSocketAcceptFor(key);
+    if (!accept || expected.empty() || *accept != expected)
         return std::nullopt;
     return connection;
+}
+
+bool WebSocketConnection::receiveExactly(char* buffer, std::size_t size) {
+    const std::size_t buffered = std::min(size, m_pending.size());
+    std::memcpy(buffer, m_pending.data(), buffered);
+    m_pending.erase(0, buffered);
+    buffer += buffered;
+    size -= buffered;
+    while (size > 0) {
+        const ssize_t got = ReceiveSome(m_fd, buffer, size, m_deadline);
+        if (got <= 0)
+            return false;
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 bool WebSocketConnection::sendFrame(uint8_t opcode, std::string_view payload) {
@@ -250,12 +321,12 @@ bool WebSocketConnection::sendFrame(uint8_t opcode, std::string_view payload) {
             frame += static_cast<char>((static_cast<uint64_t>(payload.size()) >> shift) & 0xFF);
     }
     char mask[4];
-    for (char& byte : mask)
-        byte = static_cast<char>(RandomBytes()());
+    if (!RandomBytes(mask, sizeof mask))
+        return false;
     frame.append(mask, 4);
     for (std::size_t i = 0; i < payload.size(); ++i)
         frame += static_cast<char>(payload[i] ^ mask[i % 4]);
-    return SendAll(m_fd, frame);
+    return SendAll(m_fd, frame, m_deadline);
 }
 
 bool WebSocketConnection::send(std::string_view text) {
@@ -266,7 +337,7 @@ std::optional<std::string> WebSocketConnection::receive() {
     std::string message;
     while (m_fd >= 0) {
         unsigned char head[2];
-        if (!ReceiveExactly(m_fd, reinterpret_cast<char*>(head), 2))
+        if (!receiveExactly(reinterpret_cast<char*>(head), 2))
             return std::nullopt;
         const bool final = head[0] & 0x80;
         const uint8_t opcode = head[0] & 0x0F;
@@ -274,19 +345,19 @@ std::optional<std::string> WebSocketConnection::receive() {
         if (length >= 126) {
             unsigned char extended[8];
             const std::size_t bytes = length == 126 ? 2 : 8;
-            if (!ReceiveExactly(m_fd, reinterpret_cast<char*>(extended), bytes))
+            if (!receiveExactly(reinterpret_cast<char*>(extended), bytes))
                 return std::nullopt;
             length = 0;
             for (std::size_t i = 0; i < bytes; ++i)
                 length = (length << 8) | extended[i];
         }
         char mask[4] = {0, 0, 0, 0};
-        if ((head[1] & 0x80) && !ReceiveExactly(m_fd, mask, 4))
+        if ((head[1] & 0x80) && !receiveExactly(mask, 4))
             return std::nullopt;
         if (length > kLargestMessage || message.size() + length > kLargestMessage)
             return std::nullopt;
         std::string payload(static_cast<std::size_t>(length), '\0');
-        if (!ReceiveExactly(m_fd, payload.data(), payload.size()))
+        if (!receiveExactly(payload.data(), payload.size()))
             return std::nullopt;
         for (std::size_t i = 0; i < payload.size(); ++i)
             payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
