@@ -210,6 +210,28 @@ TEST_F(Transport, ProjectsThatAreLinksAndVolumesMountedBelowAreLeftAlone) {
     umount2(volume.c_str(), MNT_DETACH);
 }
 
+TEST_F(Transport, AUserDirectoryThatIsALinkIsNeverWorkedThrough) {
+    const std::string outside = network.directory() + "/outside";
+    WriteFile(outside + "/cache/precious", "p");
+    WriteFile(outside + "/sub/deeper/precious", "p");
+    network.writeNetFile("user.cfg", "anna:srv1:1\nbert:srv2:2\n");
+    std::filesystem::create_directory_symlink(outside, userDir("srv1/daten", "anna"));
+    std::filesystem::create_directories(userDir("srv2/d2", "bert"));
+    std::filesystem::create_directory_symlink(outside + "/sub", userDir("srv2/d2", "bert") + "/sub");
+    const std::string source = network.directory() + "/source";
+    WriteFile(source + "/a.txt", "a");
+    ui.answers = {Answer::Cancel, Answer::Cancel, Answer::Cancel};
+    EXPECT_EQ(removeDirsByUserAndDataCfg("cache", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(removeDirsByUserAndDataCfg("sub\\deeper", network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(transportFiles(source.c_str(), network.root().c_str(), nullptr, "c", "h", "t"), 0);
+    EXPECT_EQ(ReadFile(outside + "/cache/precious"), "p");
+    EXPECT_EQ(ReadFile(outside + "/sub/deeper/precious"), "p");
+    EXPECT_FALSE(Exists(outside + "/a.txt"));
+    EXPECT_EQ(ReadFile(userDir("srv2/d2", "bert") + "/a.txt"), "a");
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[2].text, "h\n\nanna\nt");
+}
+
 TEST_F(Transport, SpecialFilesAreReportedAndSkippedWithoutBlocking) {
     const std::string source = network.directory() + "/source";
     WriteFile(source + "/a.txt", "a");

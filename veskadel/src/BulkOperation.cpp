@@ -24,6 +24,31 @@ bool HasEmptyShare(std::string_view path) {
     return hostEnd != std::string_view::npos && hostEnd + 1 < path.size() && path[hostEnd + 1] == '\\';
 }
 
+/// True when the target would be reached through a symbolic link: the item's own directory (when the
+/// step works below it) or a directory of the relative path on the way. A user or a project could
+/// otherwise aim the step at any directory of the machine.
+bool ThroughLink(std::string_view itemPath, std::string_view relativePath, bool itemItself) {
+    std::string path(itemPath);
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    if (itemItself && platform::IsSymbolicLink(path))
+        return true;
+    std::size_t start = 0;
+    while (start < relativePath.size()) {
+        const std::size_t end = relativePath.find_first_of("\\/", start);
+        if (end == std::string_view::npos)
+            break; // the last component is the target: a link there is removed as the link
+        if (end > start) {
+            path += '\\';
+            path += relativePath.substr(start, end - start);
+            if (platform::IsSymbolicLink(path))
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 std::string RetryText(const WorkList& list, std::string_view heading, std::string_view trailer) {
@@ -86,7 +111,7 @@ std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view 
     }
     Trace("Processing removeSingleDirectoryWithGui: %s\n", target.c_str());
     // A ".." in a user name, a share or the relative path would aim outside the directories worked on.
-    if (HasEmptyShare(target) || !StaysBelow(target)) {
+    if (HasEmptyShare(target) || !StaysBelow(target) || ThroughLink(item.path, relative, !relative.empty())) {
         std::string error = TreeErrorText(platform::kErrorInvalidName);
         Trace("Leaving removeSingleDirectoryWithGui: %s\n", error.c_str());
         return error;
@@ -109,7 +134,7 @@ std::string removeSingleDirectoryWithGui(const WorkItem& item, std::string_view 
 }
 
 std::string CopySourceIntoTarget(const WorkItem& item, std::string_view sourceDirectory, const BulkDialog& dialog) {
-    if (HasEmptyShare(item.path) || !StaysBelow(item.path))
+    if (HasEmptyShare(item.path) || !StaysBelow(item.path) || ThroughLink(item.path, {}, true))
         return "\t" + TreeErrorText(platform::kErrorInvalidName);
     if (!platform::DirectoryExists(item.path) && !platform::CreateDirectories(item.path) &&
         platform::GetLastError() != platform::kErrorAlreadyExists)
