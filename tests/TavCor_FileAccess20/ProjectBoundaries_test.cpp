@@ -8,6 +8,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -121,6 +123,28 @@ TEST_F(ProjectBoundaries, RemovalNeverEntersAVolumeMountedInAProject) {
     uint32_t removed = 0;
     EXPECT_NE(ltbprmC(kSlotAdministration, "Mounted", removed), 0);
     EXPECT_EQ(ReadFile(volume + "/data"), "mounted");
+    umount2(volume.c_str(), MNT_DETACH);
+}
+
+TEST_F(ProjectBoundaries, AMoveAcrossFileSystemsHandsOutNoPrivileges) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    const std::string volume = m_installation->root() + "/volume";
+    fs::create_directories(volume);
+    if (mount("tmpfs", volume.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs CAP_SYS_ADMIN";
+    const std::string source = m_installation->nativeProjectRoot("HOSTA") + "/Tool.prj";
+    WriteFile(source + "/bin/tool", "#!/bin/sh\n");
+    ASSERT_EQ(chown((source + "/bin/tool").c_str(), 1234, 1234), 0);
+    ASSERT_EQ(chmod((source + "/bin/tool").c_str(), 04755), 0);
+    fs::create_symlink("tool", source + "/bin/alias");
+
+    EXPECT_EQ(ldirreC(source, volume + "/Tool.prj"), 0); // another file system: copied, then removed
+    struct stat st;
+    ASSERT_EQ(stat((volume + "/Tool.prj/bin/tool").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "root's copy of a user's set-user-ID program keeps no such bit";
+    EXPECT_TRUE(fs::is_symlink(volume + "/Tool.prj/bin/alias"));
+    EXPECT_FALSE(fs::exists(source));
     umount2(volume.c_str(), MNT_DETACH);
 }
 
