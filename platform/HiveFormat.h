@@ -126,15 +126,15 @@ bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem, std
 
 /// What an import text held for one hive.
 struct HiveImport {
-    size_t applied = 0;                ///< sections, values and deletions that belong to the hive
-    std::vector<HiveProblem> skipped;  ///< keys of other hives than ours, passed over with their values
+    size_t applied = 0;               ///< sections, values and deletions that belong to the hive
+    std::vector<HiveProblem> skipped; ///< keys of other hives than ours, passed over with their values
 };
 
 /// Parses an import text for one hive: applies the keys named with its hive, and those without a
 /// hive name when `unrooted` is this hive (a problem when `unrooted` is nothing); passes over the
 /// keys of the other hive, and those of other hives (HKEY_CLASSES_ROOT, ...), which it lists.
-bool ParseImport(std::string_view bytes, Hive hive, std::optional<Hive> unrooted, HiveData& data,
-                 HiveProblem& problem, HiveImport& report);
+bool ParseImport(std::string_view bytes, Hive hive, std::optional<Hive> unrooted, HiveData& data, HiveProblem& problem,
+                 HiveImport& report);
 
 /// The text of a whole hive (empty key) or of one key with its sub-keys; nothing when the key does
 /// not exist. Sub-keys are sorted without regard to case; hex values wrap as the registry editor

@@ -70,7 +70,7 @@ public:
     bool setNumber(Hive hive, std::string_view key, std::string_view name, uint32_t number);
     bool deleteValue(Hive hive, std::string_view key, std::string_view name);
     bool deleteKey(Hive hive, std::string_view key); ///< with its sub-keys
-    bool createKey(Hive hive, std::string_view key);  ///< and its missing parents
+    bool createKey(Hive hive, std::string_view key); ///< and its missing parents
 
     bool keyExists(Hive hive, std::string_view key) const;
     std::vector<std::string> valueNames(Hive hive, std::string_view key) const;

@@ -45,9 +45,9 @@ int main() {
 
     platform::HiveData data;
     for (int i = 0; i < values; ++i) {
-        data.setValue(Key(i), Name(i),
-                      platform::HiveValue::Text("\\\\SERVER" + std::to_string(i % 17) + "\\share\\path " +
-                                                std::to_string(i)));
+        data.setValue(
+            Key(i), Name(i),
+            platform::HiveValue::Text("\\\\SERVER" + std::to_string(i % 17) + "\\share\\path " + std::to_string(i)));
     }
     std::ofstream(hive, std::ios::binary) << *platform::WriteHive(data);
     // A hive written a moment ago is re-read until its time is older than the clock's granularity.

@@ -35,8 +35,8 @@ std::string ExpandEnvironmentStrings(std::string_view text) {
             break;
         }
         out += text.substr(pos, open - pos);
-        const auto value = close > open + 1 ? Variable(Cp1252ToUtf8(text.substr(open + 1, close - open - 1)))
-                                            : std::nullopt;
+        const auto value =
+            close > open + 1 ? Variable(Cp1252ToUtf8(text.substr(open + 1, close - open - 1))) : std::nullopt;
         if (!value) {
             // Not a reference: the first "%" stays, and the second may open the next one.
             out += '%';

@@ -372,8 +372,8 @@ bool ParseHive(std::string_view bytes, HiveData& data, HiveProblem& problem, std
     return Parse(bytes, data, problem, rules);
 }
 
-bool ParseImport(std::string_view bytes, Hive hive, std::optional<Hive> unrooted, HiveData& data,
-                 HiveProblem& problem, HiveImport& report) {
+bool ParseImport(std::string_view bytes, Hive hive, std::optional<Hive> unrooted, HiveData& data, HiveProblem& problem,
+                 HiveImport& report) {
     ParseRules rules;
     rules.hive = hive;
     rules.importing = true;

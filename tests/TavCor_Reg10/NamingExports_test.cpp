@@ -42,11 +42,16 @@ TEST_F(NamingExportsTest, ProgramsTellNameAndProductVersion) {
         const char* release;
     };
     const Case cases[] = {
-        {"solvendar", "Solvendar", "1 15.3"}, {"skellun", "SkellunSolvendar", "1 2010.0"},
-        {"lower", "solvendar", "1 2008.0"},   {"general", "Quillon", "1 2009.0"},
+        {"solvendar", "Solvendar", "1 15.3"},
+        {"skellun", "SkellunSolvendar", "1 2010.0"},
+        {"lower", "solvendar", "1 2008.0"},
+        {"general", "Quillon", "1 2009.0"},
         {"plain", "(none)", "1 0.0"},
         // Linked with -Wl,--gc-sections; its name was given in UTF-8 and is kept in Windows-1252.
-        {"collected", "Pr\xFC" "fer \x80", "1 2011.4"},
+        {"collected",
+         "Pr\xFC"
+         "fer \x80",
+         "1 2011.4"},
     };
     for (const Case& c : cases) {
         auto values = RunForValues(Probe(c.probe), {});

@@ -214,10 +214,11 @@ TEST(HiveFormat, LongHexDataWrapsAsTheEditorWrapsIt) {
     data.setValue("K", "Path", HiveValue::Hex(2, Utf16(u"%SystemRoot%\\system32;%SystemRoot%") + std::string(2, '\0')));
     const std::string written = *WriteHive(data, "", HiveTextForm{"HKEY_LOCAL_MACHINE", "\r\n"});
     // The first line holds 21 bytes after the name, every further line 25, each but the last ending in "\".
-    EXPECT_EQ(written, std::string(kHiveHeader) + "\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
-                       "\"Path\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,\\\r\n"
-                       "  00,25,00,5c,00,73,00,79,00,73,00,74,00,65,00,6d,00,33,00,32,00,3b,00,25,00,\\\r\n"
-                       "  53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,25,00,00,00\r\n\r\n");
+    EXPECT_EQ(written, std::string(kHiveHeader) +
+                           "\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n"
+                           "\"Path\"=hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,\\\r\n"
+                           "  00,25,00,5c,00,73,00,79,00,73,00,74,00,65,00,6d,00,33,00,32,00,3b,00,25,00,\\\r\n"
+                           "  53,00,79,00,73,00,74,00,65,00,6d,00,52,00,6f,00,6f,00,74,00,25,00,00,00\r\n\r\n");
     HiveData again;
     HiveProblem problem;
     ASSERT_TRUE(ParseHive(written, again, problem, Hive::Machine)) << problem.line << ": " << problem.what;
@@ -231,8 +232,8 @@ TEST(HiveFormat, Regedit4FilesAreWindows1252) {
     const HiveData data = Parse(text, Hive::Machine);
     EXPECT_EQ(data.findValue("K", "M\xC3\xBC")->data.text, "\xE2\x82\xAC 5");
     EXPECT_EQ(data.findValue("K", "Expand")->data, HiveValue::Hex(2, Utf16(u"%A%") + std::string(2, '\0')));
-    EXPECT_EQ(data.findValue("K", "Multi")->data, HiveValue::Hex(7, Utf16(u"\u00E4") + std::string(2, '\0') +
-                                                                       Utf16(u"b") + std::string(4, '\0')));
+    EXPECT_EQ(data.findValue("K", "Multi")->data,
+              HiveValue::Hex(7, Utf16(u"\u00E4") + std::string(2, '\0') + Utf16(u"b") + std::string(4, '\0')));
     EXPECT_EQ(data.findValue("K", "Bin")->data, HiveValue::Hex(3, "\xE4")) << "bytes stay bytes";
 }
 

@@ -252,7 +252,11 @@ TEST_F(SettingsStoreTest, EveryValueTypeWithItsTextsInWindows1252) {
     const SettingValue values[] = {
         make(Type::String, [](SettingValue& v) { v.text = "M\xFCller"; }),
         make(Type::ExpandString, [](SettingValue& v) { v.text = "%TAVTEST_ROOT%\\\x80"; }),
-        make(Type::MultiString, [](SettingValue& v) { v.items = {"a", "\xE4" "b"}; }),
+        make(Type::MultiString,
+             [](SettingValue& v) {
+                 v.items = {"a", "\xE4"
+                                 "b"};
+             }),
         make(Type::MultiString, [](SettingValue&) {}),
         make(Type::Binary, [](SettingValue& v) { v.bytes = std::string("\x00\xFF", 2); }),
         make(Type::Dword, [](SettingValue& v) { v.number = 0xFFFFFFFF; }),
@@ -274,7 +278,10 @@ TEST_F(SettingsStoreTest, EveryValueTypeWithItsTextsInWindows1252) {
         EXPECT_EQ(read->wideNumber, values[i].wideNumber) << i;
         EXPECT_EQ(read->rawData(), values[i].rawData()) << i;
     }
-    EXPECT_EQ(values[2].rawData(), std::string("a\0\xE4" "b\0\0", 6)) << "as the narrow query gives it";
+    EXPECT_EQ(values[2].rawData(), std::string("a\0\xE4"
+                                               "b\0\0",
+                                               6))
+        << "as the narrow query gives it";
 
     // A text read as such takes an expandable one too, expanded from the environment.
     testsupport::ScopedEnv env("TAVTEST_ROOT", "/srv/\xC3\xA4");

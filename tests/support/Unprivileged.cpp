@@ -9,8 +9,9 @@
 namespace testsupport {
 
 std::string UnprivilegedUnavailable() {
-    return ::geteuid() == 0 ? "" : "needs root to start a child as uid 65534 (running as uid " +
-                                       std::to_string(::geteuid()) + ")";
+    return ::geteuid() == 0
+               ? ""
+               : "needs root to start a child as uid 65534 (running as uid " + std::to_string(::geteuid()) + ")";
 }
 
 std::optional<int> RunUnprivileged(const std::function<int()>& body) {

@@ -131,7 +131,11 @@ TEST_F(TavregTest, AddsEveryTypeAndQueriesItAsRegExe) {
         std::vector<std::string> add;
         std::string shown;
     } cases[] = {
-        {{"/v", "Sz", "/d", "Gr\xC3\xBC\xC3\x9F" "e"}, "    Sz    REG_SZ    Gr\xC3\xBC\xC3\x9F" "e"},
+        {{"/v", "Sz", "/d",
+          "Gr\xC3\xBC\xC3\x9F"
+          "e"},
+         "    Sz    REG_SZ    Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {{"/v", "Expand", "/t", "REG_EXPAND_SZ", "/d", "%HOME%\\cad"}, "    Expand    REG_EXPAND_SZ    %HOME%\\cad"},
         {{"/v", "Multi", "/t", "reg_multi_sz", "/d", "a\\0b\\0c"}, "    Multi    REG_MULTI_SZ    a\\0b\\0c"},
         {{"/v", "Split", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "x#y"}, "    Split    REG_MULTI_SZ    x\\0y"},
@@ -180,8 +184,12 @@ TEST_F(TavregTest, EveryTypeSurvivesEveryExportFormAndTheWayBack) {
         std::string line4;
         std::string shown;
     } values[] = {
-        {"\"Sz\"=\"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\"", "\"Sz\"=\"Gr\xFC\xDF" "e \x80\"",
-         "    Sz    REG_SZ    Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+        {"\"Sz\"=\"Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC\"",
+         "\"Sz\"=\"Gr\xFC\xDF"
+         "e \x80\"",
+         "    Sz    REG_SZ    Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC"},
         {"\"Expand\"=hex(2):25,00,50,00,41,00,54,00,48,00,25,00,00,00", "\"Expand\"=hex(2):25,50,41,54,48,25,00",
          "    Expand    REG_EXPAND_SZ    %PATH%"},
         {"\"Multi\"=hex(7):61,00,00,00,e4,00,00,00,00,00", "\"Multi\"=hex(7):61,00,e4,00,00",

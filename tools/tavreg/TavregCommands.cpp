@@ -142,7 +142,8 @@ int Add(const Request& request, Console& console, SettingsStore& store) {
         return 1;
     }
     if (!request.force && store.get(request.hive, request.key, name) &&
-        !Confirm(console, "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) + " exists, overwrite"))
+        !Confirm(console,
+                 "Value " + (name.empty() ? std::string("(Default)") : ToTerminal(name)) + " exists, overwrite"))
         return 1;
     if (!store.setValue(request.hive, request.key, name, *value))
         return Fail(console, store);

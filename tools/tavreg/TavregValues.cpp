@@ -142,7 +142,8 @@ std::optional<SettingValue> ValueFromData(const std::string& type, const std::st
         value.type = Type::Qword;
         const auto number = ParseNumber<uint64_t>(data.empty() ? "0" : data);
         if (!number) {
-            error = "Invalid QWORD data \"" + data + "\": give a number from 0 to 18446744073709551615 or 0x0 to "
+            error = "Invalid QWORD data \"" + data +
+                    "\": give a number from 0 to 18446744073709551615 or 0x0 to "
                     "0xffffffffffffffff";
             return std::nullopt;
         }
