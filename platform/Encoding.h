@@ -6,6 +6,9 @@
 
 namespace platform {
 
+/// Appends one code point (below 0x110000) as UTF-8: the suite's one encoder.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// Windows-1252 to UTF-8. Never fails: the five bytes the code page leaves undefined map to the C1
 /// controls U+0081, U+008D, U+008F, U+0090 and U+009D, as on Windows, and so survive the way back.
 std::string Cp1252ToUtf8(std::string_view text);

@@ -1,6 +1,7 @@
 // Whole-file and directory operations on product paths: existence, delete, move, copy, directories,
 // attributes, times, disk space and the process's standard directories.
 #include "platform/FileSystem.h"
+#include "platform/CopyOffload.h"
 
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
@@ -44,16 +45,13 @@ bool FailForPath(const std::string& nativePath) {
 /// Copies the rest of `from` into `to`: copy_file_range where the kernel can, else read and write.
 bool CopyContent(int from, int to) {
     for (;;) {
-        const ssize_t n = copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)
+        const OffloadStep step = CopyOffloadStep(from, nullptr, to, nullptr, std::size_t{1} << 30);
+        if (step.kind == OffloadStep::Failed)
+            return false;
+        if (step.kind == OffloadStep::Unavailable)
             break;
-        return false;
+        if (step.bytes == 0)
+            return true;
     }
     std::vector<char> buffer(std::size_t{1} << 20);
     for (;;) {

@@ -2,6 +2,8 @@
 // original's registry compares them; every other character stays as it is.
 #include "platform/HiveFormat.h"
 
+#include "platform/Encoding.h"
+
 namespace platform {
 namespace {
 
@@ -19,17 +21,6 @@ char32_t UpperCodePoint(char32_t c) {
         return 0x17D; // z caron
     default:
         return c;
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 

@@ -231,6 +231,22 @@ TEST_F(TavregTest, EveryTypeSurvivesEveryExportFormAndTheWayBack) {
     }
 }
 
+TEST_F(TavregTest, HelpAndVersionOnStandardOutputAndDoubleDashEndsTheOptions) {
+    for (const char* word : {"--help", "-h", "/?"}) {
+        const ProgramRun help = tavreg({word});
+        EXPECT_EQ(help.exitCode, 0) << word;
+        EXPECT_EQ(help.out.rfind("Usage:\n", 0), 0u) << word;
+        EXPECT_EQ(help.err, "") << word;
+    }
+    const ProgramRun version = tavreg({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("tavreg 20", 0), 0u) << version.out;
+    EXPECT_EQ(tavreg({"--", "add", "HKLM", "SOFTWARE\\T", "/v", "V", "/d", "-x"}).exitCode, 0);
+    EXPECT_NE(tavreg({"--", "query", "HKLM", "SOFTWARE\\T", "/v", "V"}).out.find("REG_SZ    -x"), std::string::npos);
+    const ProgramRun quoted = tavreg({"--", "--help"});
+    EXPECT_EQ(quoted.exitCode, 1) << "after --, --help is a command word";
+}
+
 TEST_F(TavregTest, RefusesWhatItCannotDo) {
     WriteFile(m_dir / "user.reg", kHead + "[Settings]\n\"v\"=1\n");
     const struct {

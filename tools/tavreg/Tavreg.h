@@ -42,6 +42,6 @@ std::optional<Request> ParseRequest(const std::vector<std::string>& arguments, C
 std::string HiveName(platform::Hive hive);
 
 /// Runs one command line and gives the exit code: 0 on success, 1 on failure.
-int RunTavreg(const std::vector<std::string>& arguments, Console& console);
+int RunTavreg(std::vector<std::string> arguments, Console& console);
 
 } // namespace tavreg

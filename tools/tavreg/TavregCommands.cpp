@@ -251,11 +251,18 @@ const std::map<std::string, CommandFunction> kCommands = {
 
 } // namespace
 
-int RunTavreg(const std::vector<std::string>& arguments, Console& console) {
+int RunTavreg(std::vector<std::string> arguments, Console& console) {
     if (arguments.size() == 1 && (arguments[0] == "/?" || arguments[0] == "-h" || arguments[0] == "--help")) {
         console.out << kUsage;
         return 0;
     }
+    if (arguments.size() == 1 && (arguments[0] == "-V" || arguments[0] == "--version")) {
+        console.out << "tavreg " << TARVELMOOR_VERSION << "\n";
+        return 0;
+    }
+    // "--" ends the options; what follows is the command, even when it looks like an option.
+    if (!arguments.empty() && arguments[0] == "--")
+        arguments.erase(arguments.begin());
     std::string error;
     const auto request = ParseRequest(arguments, console, error);
     if (!request) {

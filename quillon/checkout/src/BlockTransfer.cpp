@@ -1,44 +1,28 @@
 // Block moves with the kernel's copy offload and the read-and-write fallback.
 #include "quillon/checkout/src/BlockTransfer.h"
 
+#include "platform/CopyOffload.h"
 #include "platform/LastError.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-
-namespace {
-
-// Errors that only say the offload cannot be used for this pair of files.
-bool OffloadUnavailable(int error) {
-    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-           error == EPERM || error == ETXTBSY;
-}
-
-} // namespace
 
 BlockResult BlockTransfer::next(platform::File& target, uint64_t offset) {
     if (m_pendingLength > 0)
         return writePending(target, offset);
-    while (m_offload) {
+    if (m_offload) {
         loff_t in = static_cast<loff_t>(m_sourceOffset);
         loff_t out = static_cast<loff_t>(offset);
-        const ssize_t moved = copy_file_range(m_source.fd(), &in, target.fd(), &out, m_size, 0);
-        if (moved > 0) {
-            m_sourceOffset += static_cast<uint64_t>(moved);
-            return {BlockStatus::Moved, static_cast<uint64_t>(moved)};
+        const platform::OffloadStep step = platform::CopyOffloadStep(m_source.fd(), &in, target.fd(), &out, m_size);
+        if (step.kind == platform::OffloadStep::Moved) {
+            m_sourceOffset += step.bytes;
+            return step.bytes > 0 ? BlockResult{BlockStatus::Moved, step.bytes} : BlockResult{BlockStatus::EndOfSource, 0};
         }
-        if (moved == 0)
-            return {BlockStatus::EndOfSource, 0};
-        const int error = errno;
-        if (error == EINTR)
-            continue;
-        if (OffloadUnavailable(error)) {
-            m_offload = false;
-            break;
+        if (step.kind == platform::OffloadStep::Failed) {
+            const int error = errno;
+            platform::SetLastErrorFromErrno(error);
+            return {error == ENOSPC || error == EDQUOT ? BlockStatus::DiskFull : BlockStatus::WriteFailed, 0};
         }
-        platform::SetLastErrorFromErrno(error);
-        return {error == ENOSPC || error == EDQUOT ? BlockStatus::DiskFull : BlockStatus::WriteFailed, 0};
+        m_offload = false;
     }
     const int64_t count = m_source.readAt(m_block, m_size, m_sourceOffset);
     if (count < 0)
