@@ -70,6 +70,9 @@ CQuillonDlg::~CQuillonDlg() {
     m_closing = true;
     if (m_worker)
         m_worker->stop();
+    // The trees call back into the window while they go (an open editor ends): they go first,
+    // while the window is still whole.
+    delete m_tab;
 }
 
 void CQuillonDlg::createControls() {
