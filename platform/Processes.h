@@ -21,6 +21,9 @@ std::vector<ProcessEntry> ListProcesses();
 /// outlived the kill as well).
 bool TerminateProcess(int pid, int graceMs = 2000);
 
+/// True while a process with this id runs on this machine (also when it belongs to another user).
+bool ProcessExists(int pid);
+
 /// The id of this process.
 int CurrentProcessId();
 

@@ -2,6 +2,7 @@
 #include "AdminFile.h"
 
 #include "AdminText.h"
+#include "AdministrationGate.h"
 #include "DamageReports.h"
 #include "platform/LastError.h"
 #include "quillon/extern/Users.h"
@@ -288,12 +289,36 @@ bool AdminFile::writeCounter(uint32_t highest) {
     return true;
 }
 
+bool AdminFile::enterAsWriter(int position) {
+    for (int replaced = 0;; ++replaced) {
+        if (!EnterAsWriter(m_file))
+            return false;
+        if (IsCurrentFile(m_file, m_path))
+            return true;
+        LeaveAsWriter(m_file);
+        // A rebuild put a new file in place while this handle waited. Positions found in the old
+        // file mean nothing in the new one; the null record is taken afresh there.
+        std::optional<AdminFile> current = position == 0 && replaced < 3 ? open(m_path) : std::nullopt;
+        if (!current) {
+            platform::SetLastError(platform::kErrorSharingViolation);
+            return false;
+        }
+        *this = std::move(*current);
+    }
+}
+
 bool AdminFile::lock(int position) {
     if (holds(position))
         return true;
-    uint64_t length = position == 0 ? m_geometry.headerLength : m_geometry.lineLength();
-    if (!m_file.lockRange(offsetOf(position), std::max<uint64_t>(length, kLockLengthForAppends), true, LockWaitMs()))
+    const bool entering = m_held.empty();
+    if (entering && !enterAsWriter(position))
         return false;
+    uint64_t length = position == 0 ? m_geometry.headerLength : m_geometry.lineLength();
+    if (!m_file.lockRange(offsetOf(position), std::max<uint64_t>(length, kLockLengthForAppends), true, LockWaitMs())) {
+        if (entering)
+            LeaveAsWriter(m_file);
+        return false;
+    }
     m_held.insert(position);
     if (position == 0)
         m_nullRecordHold = ++g_nullRecordHolds;
@@ -305,7 +330,10 @@ bool AdminFile::unlock(int position) {
         return true;
     uint64_t length = position == 0 ? m_geometry.headerLength : m_geometry.lineLength();
     m_held.erase(position);
-    return m_file.unlockRange(offsetOf(position), length);
+    bool unlocked = m_file.unlockRange(offsetOf(position), length);
+    if (m_held.empty())
+        LeaveAsWriter(m_file);
+    return unlocked;
 }
 
 bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit) {

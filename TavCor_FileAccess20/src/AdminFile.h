@@ -86,7 +86,9 @@ public:
     bool readCounter(uint32_t& highest);
     bool writeCounter(uint32_t highest);
 
-    /// Locks of this handle: position 0 is the null record. Waits the bounded lock time.
+    /// Locks of this handle: position 0 is the null record. Waits the bounded lock time. The first
+    /// lock also enters the administration as a writer (AdministrationGate.h), so a conversion or
+    /// rebuild never runs beside it; a record lock of a file that was replaced meanwhile fails (32).
     bool lock(int position);
     bool unlock(int position);
     bool holds(int position) const { return m_held.count(position) != 0; }
@@ -115,6 +117,7 @@ private:
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);
     /// Maps line `position`; `whole` when it has the line length and its line end.
     void noteLine(int position, uint64_t offset, uint64_t length, bool whole);
+    bool enterAsWriter(int position);
     platform::File m_file;
     std::string m_path;
     AdminGeometry m_geometry;

@@ -126,6 +126,10 @@ bool TerminateProcess(int pid, int graceMs) {
     return false;
 }
 
+bool ProcessExists(int pid) {
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
 int CurrentProcessId() {
     return static_cast<int>(getpid());
 }

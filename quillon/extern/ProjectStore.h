@@ -2,7 +2,8 @@
 // changes that create, copy, remove and rename projects. Names are passed blank-padded to 50
 // characters (shorter names are padded). Results: 0 success, negative error codes:
 // -1 failure (last error set), -2 administration file missing, -3 project unknown, -4 project exists,
-// -6 host path not reachable, -7 record locked by another process, -8 invalid project name,
+// -6 host path not reachable, -7 record locked by another process (or the administration kept by
+// maintenance), -8 invalid project name,
 // -13 no access rights, -14 not the owner, -19 unknown computer, -21 other file version.
 #pragma once
 
@@ -46,6 +47,10 @@ int lock_prj_info(int handle, int position, int mode);
 int lock_prj_nam(int slot, std::string_view name, int mode);
 /// Locks (2) or unlocks (0) the null record (the header), which serialises appends and renames.
 int lock_null_record(int handle, int mode);
+/// Keeps (2) every other writer of the slot's administration out, across processes and workstations,
+/// until it is given back (0: everything this process keeps). Readers go on. Taken again by the same
+/// process it succeeds at once. -2 missing file, -7 other writers stayed in for the bounded lock time.
+int lock_prj_admin(int slot, int mode);
 /// The highest number handed out.
 int read_null_record(int handle, uint32_t& highest);
 int write_null_record(int handle, uint32_t highest);

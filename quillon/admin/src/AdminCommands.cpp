@@ -1,6 +1,8 @@
 // The administration commands of the command line.
 #include "quillon/admin/AdminCommands.h"
 
+#include "MaintenanceHold.h"
+
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "platform/Encoding.h"
 #include "quillon/admin/AdministrationFile.h"
@@ -25,7 +27,10 @@ int AdminRestoreCommand(bool update) {
     if (created) {
         result = CreateAdministration();
     } else {
-        result = CheckVersion();
+        MaintenanceHold hold;
+        result = hold.result();
+        if (result == 0)
+            result = CheckVersion();
         if (result == 0)
             result = RestoreOrUpdate(update);
     }
@@ -37,6 +42,9 @@ int AdminRestoreCommand(bool update) {
 }
 
 int AdminUpdateHostCommand(std::string_view host) {
+    MaintenanceHold hold;
+    if (hold.result() != 0)
+        return hold.result();
     int result = CheckVersion();
     if (result != 0)
         return result;
@@ -58,9 +66,15 @@ int AdminUserCountCommand(std::string_view count) {
 }
 
 int AdminSetAllDirectoriesCommand(std::string_view naming) {
+    MaintenanceHold hold;
+    if (hold.result() != 0)
+        return hold.result();
     return SetAllDirectories(naming == "name");
 }
 
 int AdminCheckinCommand(std::string_view path) {
+    MaintenanceHold hold;
+    if (hold.result() != 0)
+        return hold.result();
     return RegisterPath(path);
 }

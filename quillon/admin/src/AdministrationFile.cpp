@@ -1,6 +1,7 @@
 // Creation, restore and update of project.dat, and the renaming of all project directories.
 #include "AdministrationReplace.h"
 #include "HostOrder.h"
+#include "MaintenanceHold.h"
 #include "Report.h"
 
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
@@ -50,6 +51,9 @@ int CreateAdministration() {
         close_prj_info(handle);
         created = true;
     }
+    MaintenanceHold hold;
+    if (hold.result() != 0)
+        return hold.result();
     UnCachPrjList();
     Console console("prjAdmrestore");
     int notice = sendGuiMessageInProcess(created ? kNoticeNewAdministration : kNoticeExistingAdministration, 0);

@@ -52,5 +52,9 @@ int AdministrationReplacement::install(const std::string& keptName) {
     // replaces project.dat in one rename.
     if (!platform::CopyFile(current, keptWork, false) || !platform::ReplaceFile(keptWork, kept))
         return -1;
+    // Other writers stay out of the new file too: they wait on the old one, find it replaced and
+    // come to the new one only when this process gives the administration back.
+    if (lock_prj_admin(kSlotReplacement, kPrjLock) != 0)
+        return -1;
     return platform::ReplaceFile(platform::JoinPath(m_directory, "project.dat"), current) ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 // The version check and the conversion of old administration files.
 #include "AdministrationReplace.h"
 #include "LineStream.h"
+#include "MaintenanceHold.h"
 #include "Report.h"
 
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
@@ -126,7 +127,8 @@ void ShowNotReorganised() {
 
 int ConvertFile() {
     UnCachPrjList();
-    auto old = OpenAdministration(platform::ShareMode::ShareRead);
+    // Other writers are kept out by the maintenance hold; readers may go on opening the file.
+    auto old = OpenAdministration(platform::ShareMode::ShareAll);
     std::optional<AdminFileShape> shape = old ? ShapeOf(*old) : std::nullopt;
     if (!shape) {
         MessageOutput(kMessageError, "Old project administration can not be opened.\n");
@@ -230,20 +232,17 @@ int ChangeUserCount(int count) {
         return -1;
     }
     UnCachPrjList();
-    {
-        // Held without sharing while the count changes: nobody works on the administration meanwhile.
-        auto exclusive =
-            platform::File::open(lffnamC_new(kSlotAdministration, "project.dat"), platform::Access::ReadWrite,
-                                 platform::ShareMode::ShareNone, platform::Disposition::OpenExisting);
-        if (!exclusive) {
-            MessageOutput(kMessageInformation, "New project administration can not be locked.\n");
-            return -1;
-        }
-        int result = lzuSetCountOfUserContainers(count / 32);
-        if (result != 0) {
-            MessageOutput(kMessageWarning, "The max user count can not be changed.\n");
-            return result;
-        }
+    // Kept from other writers until the converted file is in place; readers are not shut out. A kill
+    // between the two files leaves a count that the next version check converts the file to.
+    MaintenanceHold hold(false);
+    if (hold.result() != 0) {
+        MessageOutput(kMessageInformation, "New project administration can not be locked.\n");
+        return -1;
+    }
+    int result = lzuSetCountOfUserContainers(count / 32);
+    if (result != 0) {
+        MessageOutput(kMessageWarning, "The max user count can not be changed.\n");
+        return result;
     }
     return Convert();
 }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kInvalidProjectName = -8;
 constexpr int kSystemFailure = -1;
+constexpr int kInUse = -7;
 
 // One zeroed 32-bit word per user container in a networked installation, none otherwise.
 std::vector<uint32_t> NoExtraMembers() {
@@ -46,9 +47,9 @@ int ProjectCreate(std::string_view name, std::string_view host, bool byName) {
     int result = ltbpcrC(kSlotAdministration, name, host, NoExtraMembers(), byName, number, directory);
     if (result != 0)
         platform::userInterface().beep(platform::Icon::Warning);
-    // A name that would leave the project root is said plainly, not only beeped at, and so is a
-    // failure of the system (a full disk, a damaged administration).
-    if (result == kInvalidProjectName)
+    // A name that would leave the project root, or an administration in use, is said plainly, not
+    // only beeped at, and so is a failure of the system (a full disk, a damaged administration).
+    if (result == kInvalidProjectName || result == kInUse)
         ReportErrorCode(result);
     else if (result == kSystemFailure)
         MessageOutput(kMessageWarning, "The project <%s> could not be created.\n\n%s\n", TrimProjectName(name).c_str(),

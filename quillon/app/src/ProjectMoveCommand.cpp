@@ -98,6 +98,7 @@ int ProjectMove(std::string_view name, std::string_view host) {
     // The record is read again under its lock, so a change made meanwhile is not written over.
     if (lock_prj_info(handle, position, kPrjLock) != 0) {
         close_prj_info(handle);
+        ReportErrorCode(-7);
         return -7;
     }
     PRJ current;
