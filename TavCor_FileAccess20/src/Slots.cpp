@@ -1,6 +1,7 @@
 // Start and end of the store, path slots, and the file and directory helpers on slots.
 #include "quillon/extern/FileAccess.h"
 
+#include "AccessTrace.h"
 #include "ProjectIndex.h"
 #include "ProjectPaths.h"
 #include "RecordHandles.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -190,12 +192,32 @@ int ldirreC(std::string_view from, std::string_view to) {
     }
     if (platform::MoveFile(source, target, false))
         return 0;
-    // Across file systems a rename is refused: copy, then remove the source.
-    if (!platform::DirectoryExists(source) || !store::CopyDirectoryTree(source, target)) {
-        ldirrmc(target);
+    // Only another file system refuses a rename for good; a target that appeared meanwhile is the
+    // caller's answer and is never copied into.
+    if (platform::GetLastError() != platform::kErrorNotSameDevice || !platform::DirectoryExists(source))
+        return -1;
+    // The copy grows under a name that no reorganisation takes for a project and appears whole with
+    // one rename; then the source leaves the projects the same way before it is removed.
+    const std::string pid = std::to_string(::getpid());
+    const std::string part = target + ".part" + pid;
+    if (!platform::CreateDirectory(part))
+        return -1;
+    if (!store::CopyDirectoryTree(source, part) || !platform::MoveFile(part, target, false)) {
+        uint32_t error = platform::GetLastError();
+        ldirrmc(part);
+        platform::SetLastError(error);
         return -1;
     }
-    return ldirrmc(source);
+    const std::string gone = source + ".gone" + pid;
+    if (!platform::MoveFile(source, gone, false)) {
+        uint32_t error = platform::GetLastError();
+        ldirrmc(target);
+        platform::SetLastError(error);
+        return -1;
+    }
+    int removed = ldirrmc(gone);
+    store::TraceAccess("remove moved directory", gone, removed);
+    return 0;
 }
 
 int ldirrmc(std::string_view path) {

@@ -47,7 +47,9 @@ void lfslash_cut(std::string& path);
 int ldirexC(int slot);
 /// Size of the slot's directory in KiB (`recursive` 1 counts sub-directories). 0 or -1.
 int ldirleC(int slot, int recursive, double& sizeKiB);
-/// Moves a directory tree (rename, or copy and delete across file systems). 0 or -1.
+/// Moves a directory tree: a rename, or across file systems a copy that appears whole under the target
+/// name, then the removal of the source. An existing target fails (183), also one that appears while
+/// the tree moves; it is never copied into. 0 or -1.
 int ldirreC(std::string_view from, std::string_view to);
 /// Removes a directory tree, read-only files included. 0 or -1.
 int ldirrmc(std::string_view path);
