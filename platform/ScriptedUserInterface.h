@@ -46,6 +46,8 @@ public:
     std::string consoleOutput() const;
 
     Answer messageBox(const MessageBoxRequest& request) override;
+    /// Recorded like a box with the error icon; this stand-in allocates, as tests may.
+    void faultBox(const char* caption, const char* text) noexcept override;
     void beep(Icon kind) override;
     std::unique_ptr<ProgressWindow> openProgress(void* owner, std::string_view title) override;
     std::unique_ptr<ConsoleWindow> openConsole(std::string_view title) override;

@@ -43,6 +43,8 @@ public:
     std::unique_ptr<Notice> showNotice(std::string_view text) override;
     std::optional<std::string> pickFolder(void* owner, std::string_view title, std::string_view initialDirectory,
                                           bool allowNewFolder) override;
+    /// Where a box would go, without the output lock: the fault may have struck while it was held.
+    void faultBox(const char* caption, const char* text) noexcept override;
 
     /// Writes bytes in the terminal's character set to the terminal (nothing without one).
     void writeTerminal(std::string_view text);

@@ -68,6 +68,10 @@ public:
     /// Lets a folder be chosen; nothing when cancelled. `allowNewFolder` offers creating one.
     virtual std::optional<std::string> pickFolder(void* owner, std::string_view title,
                                                   std::string_view initialDirectory, bool allowNewFolder) = 0;
+    /// Shows the report of a fault from inside the fault handler, where the faulting code may hold any
+    /// lock, the allocator's too: takes no lock and allocates nothing. The default writes it to the
+    /// standard error that the program started with.
+    virtual void faultBox(const char* caption, const char* text) noexcept;
     /// Lets waiting window events run between blocks of long work.
     virtual void pumpEvents() {}
     /// Disables or enables control `controlId` of a caller's window (1 is a dialog's OK button). A
@@ -76,6 +80,10 @@ public:
         (void)window, (void)controlId, (void)enable;
     }
 };
+
+/// Writes a fault report ("--- caption: Error ---", the text, a line end) to `fd` with plain system
+/// calls: no lock, no allocation.
+void WriteFaultBox(int fd, const char* caption, const char* text) noexcept;
 
 /// The name of an answer ("Yes", "Closed", ...), for transcripts and messages.
 const char* AnswerName(Answer answer);

@@ -74,6 +74,15 @@ Answer ScriptedUserInterface::messageBox(const MessageBoxRequest& request) {
     return answer;
 }
 
+void ScriptedUserInterface::faultBox(const char* caption, const char* text) noexcept {
+    MessageBoxRequest request;
+    request.caption = caption;
+    request.text = text;
+    request.icon = Icon::Error;
+    boxes.push_back(request);
+    events.push_back("fault box " + request.caption + ": " + request.text);
+}
+
 void ScriptedUserInterface::beep(Icon kind) {
     beeps.push_back(kind);
     events.push_back(std::string("beep ") + IconName(kind));

@@ -273,6 +273,10 @@ Answer TerminalUserInterface::messageBox(const MessageBoxRequest& request) {
     return prompt.answers[std::string_view(prompt.letters).find(*typed)];
 }
 
+void TerminalUserInterface::faultBox(const char* caption, const char* text) noexcept {
+    WriteFaultBox(hasTerminal() ? m_channels.output : m_channels.fallback, caption, text);
+}
+
 void TerminalUserInterface::beep(Icon) {
     writeTerminal("\a");
 }

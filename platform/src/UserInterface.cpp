@@ -4,6 +4,9 @@
 #include "platform/TerminalUserInterface.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,7 +20,35 @@ UserInterface& TerminalDefault() {
     return *terminal;
 }
 
+void WriteAll(int fd, const char* text) noexcept {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t written = ::write(fd, text, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
 } // namespace
+
+void UserInterface::faultBox(const char* caption, const char* text) noexcept {
+    const int fd = OriginalStandardError();
+    WriteFaultBox(fd >= 0 ? fd : STDERR_FILENO, caption, text);
+}
+
+void WriteFaultBox(int fd, const char* caption, const char* text) noexcept {
+    if (fd < 0)
+        return;
+    WriteAll(fd, "--- ");
+    WriteAll(fd, caption);
+    WriteAll(fd, ": Error ---\n");
+    WriteAll(fd, text);
+    WriteAll(fd, "\n");
+}
 
 const char* AnswerName(Answer answer) {
     switch (answer) {

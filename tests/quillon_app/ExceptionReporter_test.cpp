@@ -11,8 +11,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 
 namespace {
 
@@ -72,6 +78,11 @@ public:
             return platform::Answer::Closed;
         return platform::Answer::Ok;
     }
+    void faultBox(const char* caption, const char* text) noexcept override {
+        for (const char* part : {caption, "|", text, "\n"})
+            if (write(m_fd, part, std::strlen(part)) < 0)
+                return;
+    }
 
 private:
     int m_fd;
@@ -79,7 +90,7 @@ private:
 
 // Runs `fault` in a child under the guard; the child's boxes go to boxes.txt, its standard output and
 // error to stderr.txt, and it prints a line to standard output (buffered: the output is a file) first.
-int FaultInChild(const testsupport::TempDir& dir, void (*fault)()) {
+int FaultInChild(const testsupport::TempDir& dir, void (*fault)(), BoxToFile* (*makeUi)(int) = nullptr) {
     return quillontest::RunInChild([&] {
         int boxes = open((dir / "boxes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int trace = open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -88,7 +99,7 @@ int FaultInChild(const testsupport::TempDir& dir, void (*fault)()) {
         std::printf("before the fault\n");
         rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        static BoxToFile* ui = new BoxToFile(boxes);
+        static BoxToFile* ui = makeUi ? makeUi(boxes) : new BoxToFile(boxes);
         platform::setUserInterface(ui);
         InstallExceptionGuard();
         fault();
@@ -135,6 +146,74 @@ TEST(ExceptionReporter, AnIntegerDivisionByZeroShowsOnlyItsTextAndDiesBySignal) 
     EXPECT_EQ(WTERMSIG(status), SIGFPE);
     EXPECT_EQ(testsupport::ReadFile(dir / "boxes.txt"),
               "Exception Information|The thread tried to divide an integer value by an integer divisor of zero.\n");
+}
+
+// A question box that another thread keeps open with the interface's lock held, and a console
+// window whose writing never ends while the log stream's lock is held: a fault meanwhile must still
+// be reported and end the process.
+class BusyUi : public BoxToFile {
+public:
+    using BoxToFile::BoxToFile;
+    platform::Answer messageBox(const platform::MessageBoxRequest& request) override {
+        std::lock_guard lock(m_mutex);
+        if (request.buttons != platform::Buttons::Ok)
+            WaitForever();
+        return BoxToFile::messageBox(request);
+    }
+    std::unique_ptr<platform::ConsoleWindow> openConsole(std::string_view) override {
+        return std::make_unique<EndlessConsole>();
+    }
+
+    static std::atomic<bool> s_busy;
+
+private:
+    class EndlessConsole : public platform::ConsoleWindow {
+    public:
+        bool valid() const override { return true; }
+        void write(std::string_view) override { WaitForever(); }
+    };
+    [[noreturn]] static void WaitForever() {
+        s_busy = true;
+        for (;;)
+            pause();
+    }
+    std::mutex m_mutex;
+};
+std::atomic<bool> BusyUi::s_busy{false};
+
+template <void (*Occupy)()> void FaultWhileBusy() {
+    // A hang ends as a plain timeout, not as a stuck test.
+    alarm(10);
+    std::thread(Occupy).detach();
+    while (!BusyUi::s_busy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteThroughNull();
+}
+
+void AskAQuestion() {
+    platform::MessageBoxRequest question;
+    question.buttons = platform::Buttons::YesNo;
+    platform::userInterface().messageBox(question);
+}
+
+void WriteToTheLog() {
+    lfperrC_SetMode(1);
+    lfperrC("progress\n");
+}
+
+TEST(ExceptionReporter, AFaultWhileAUserInterfaceOrLogLockIsHeldStillEndsTheProcess) {
+    for (void (*fault)() : {FaultWhileBusy<AskAQuestion>, FaultWhileBusy<WriteToTheLog>}) {
+        testsupport::TempDir dir;
+        int status = FaultInChild(dir, fault, [](int fd) -> BoxToFile* { return new BusyUi(fd); });
+        ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the fault report hung";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::string boxes = testsupport::ReadFile(dir / "boxes.txt").value_or("");
+        EXPECT_EQ(boxes.rfind("Exception Information|The thread tried to write to the virtual address [00000000]", 0),
+                  0u)
+            << boxes;
+    }
 }
 
 } // namespace

@@ -1,13 +1,19 @@
 // Fault texts, the fault box and the hook into the platform's fault handler.
 #include "quillon/app/ExceptionReporter.h"
 
-#include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "platform/UserInterface.h"
 
-#include <cinttypes>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
+
+void FlushWithoutWaiting(FILE* stream) {
+    if (ftrylockfile(stream) != 0)
+        return;
+    fflush_unlocked(stream);
+    funlockfile(stream);
+}
 
 const char* FixedText(uint32_t code) {
     switch (code) {
@@ -65,46 +71,85 @@ const char* FixedText(uint32_t code) {
     }
 }
 
-// Addresses are shown whole: on a 64-bit system eight digits would hide the upper half.
-std::string Format(const char* format, uint64_t first, uint64_t second) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, format, first, second);
-    return buffer;
-}
+// The report is built inside the signal handler: a fixed buffer and hand-made number formatting,
+// since the faulting code may hold the allocator's lock or stdio's.
+class ReportText {
+public:
+    ReportText(char* buffer, size_t size) : m_buffer(buffer), m_size(size) { terminate(); }
+    void text(const char* part) {
+        while (*part)
+            put(*part++);
+        terminate();
+    }
+    /// At least eight hexadecimal digits, as "%08X" (or "%08x" in lower case) shows them.
+    void hex(uint64_t value, bool upper = true) {
+        const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        char reversed[16];
+        int count = 0;
+        do {
+            reversed[count++] = digits[value & 0xF];
+            value >>= 4;
+        } while (value != 0);
+        for (int pad = count; pad < 8; ++pad)
+            put('0');
+        while (count > 0)
+            put(reversed[--count]);
+        terminate();
+    }
+
+private:
+    void put(char c) {
+        if (m_length + 1 < m_size)
+            m_buffer[m_length++] = c;
+    }
+    void terminate() {
+        if (m_size > 0)
+            m_buffer[m_length] = '\0';
+    }
+    char* m_buffer;
+    size_t m_size;
+    size_t m_length = 0;
+};
 
 } // namespace
 
-std::string ExceptionReportText(const platform::FaultInfo& fault) {
+void FormatExceptionReport(const platform::FaultInfo& fault, char* buffer, size_t size) {
+    ReportText report(buffer, size);
     if (fault.code == platform::kExceptionAccessViolation) {
-        if (fault.write)
-            return Format("The thread tried to write to the virtual address [%08" PRIX64 "] at location [%08" PRIX64
-                          "] for which it does not have the appropriate access.",
-                          fault.faultAddress, fault.instructionAddress);
-        return Format("The thread tried to read from the virtual address [%08" PRIX64 "] at location[%08" PRIX64
-                      "] for which it does not have the appropriate access.",
-                      fault.faultAddress, fault.instructionAddress);
+        // Addresses are shown whole: on a 64-bit system eight digits would hide the upper half.
+        report.text(fault.write ? "The thread tried to write to the virtual address [" : "The thread tried to read from the virtual address [");
+        report.hex(fault.faultAddress);
+        report.text(fault.write ? "] at location [" : "] at location[");
+        report.hex(fault.instructionAddress);
+        report.text("] for which it does not have the appropriate access.");
+    } else if (const char* fixed = FixedText(fault.code)) {
+        report.text(fixed);
+    } else {
+        report.text("Unknown exception:\nCode: 0x");
+        report.hex(fault.code);
+        report.text("\nAddress: 0x");
+        report.hex(fault.instructionAddress, false);
     }
-    if (const char* text = FixedText(fault.code))
-        return text;
-    return Format("Unknown exception:\nCode: 0x%08" PRIX64 "\nAddress: 0x%08" PRIx64, fault.code,
-                  fault.instructionAddress);
+}
+
+std::string ExceptionReportText(const platform::FaultInfo& fault) {
+    char buffer[kExceptionReportSize];
+    FormatExceptionReport(fault, buffer, sizeof buffer);
+    return buffer;
 }
 
 std::optional<int> ExceptionReporter(const platform::FaultInfo& fault) {
-    platform::MessageBoxRequest request;
-    request.text = ExceptionReportText(fault);
-    request.caption = kExceptionCaption;
-    request.icon = platform::Icon::Error;
-    platform::userInterface().messageBox(request);
+    char text[kExceptionReportSize];
+    FormatExceptionReport(fault, text, sizeof text);
+    platform::userInterface().faultBox(kExceptionCaption, text);
     if (fault.code != platform::kExceptionAccessViolation)
         return std::nullopt;
-    std::string dump;
-    for (const std::string& frame : platform::FaultBacktraceLines(fault))
-        dump.append(frame).push_back('\n');
-    lfperrC(dump);
-    // The process ends without running exit handlers: what the program printed must not stay in a buffer.
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // The stack dump goes where the log stream writes, past its lock.
+    platform::WriteFaultBacktrace(fault, STDERR_FILENO);
+    // The process ends without running exit handlers: what the program printed must not stay in a
+    // buffer, unless another thread is writing it just now, which is not waited for.
+    FlushWithoutWaiting(stdout);
+    FlushWithoutWaiting(stderr);
     return 1;
 }
 
