@@ -274,7 +274,8 @@ Answer TerminalUserInterface::messageBox(const MessageBoxRequest& request) {
 }
 
 void TerminalUserInterface::faultBox(const char* caption, const char* text) noexcept {
-    WriteFaultBox(hasTerminal() ? m_channels.output : m_channels.fallback, caption, text);
+    // Where an error box goes: the caller's standard error, else the terminal.
+    WriteFaultBox(m_channels.standardError >= 0 ? m_channels.standardError : m_channels.terminal, caption, text);
 }
 
 void TerminalUserInterface::beep(Icon) {
