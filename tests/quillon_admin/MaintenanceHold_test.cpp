@@ -65,7 +65,7 @@ TEST_F(AdminTest, MaintenanceCommandsWaitForAnotherWorkstationsHoldThenSayInUse)
     EXPECT_TRUE(std::filesystem::is_directory(entry("HOSTA", "Kept.prj")));
 }
 
-TEST_F(AdminTest, WorkFilesOfEndedConversionsAreRemovedThoseOfLiveOnesKept) {
+TEST_F(AdminTest, WorkFilesOfEndedConversionsAndMovesAreRemovedThoseOfLiveOnesKept) {
     administration({}, 0);
     const std::string ended = std::to_string(EndedProcessId());
     const std::string live = std::to_string(::getpid());
@@ -76,6 +76,10 @@ TEST_F(AdminTest, WorkFilesOfEndedConversionsAreRemovedThoseOfLiveOnesKept) {
         testsupport::WriteFile(adminFile("project.dat.tmp" + pid), "04n0000000\n");
     }
     testsupport::WriteFile(adminFile("project.dat.new.notes"), "kept: no process id\n");
+    // A move across file systems that was killed: a copy not yet in place, a source not yet removed.
+    makeDirectory("HOSTB", "n0000003.prj.part" + ended + "/sub");
+    makeDirectory("HOSTA", "Plans.prj.gone" + ended);
+    makeDirectory("HOSTA", "Live.prj.part" + live);
 
     EXPECT_EQ(AdminRestoreCommand(true), 0);
     for (const char* name : {"project.dat.new.", "usercnt.cfg.tmp", "project.dat.tmp"}) {
@@ -83,6 +87,34 @@ TEST_F(AdminTest, WorkFilesOfEndedConversionsAreRemovedThoseOfLiveOnesKept) {
         EXPECT_TRUE(std::filesystem::exists(adminFile(std::string(name) + live))) << name << live;
     }
     EXPECT_TRUE(std::filesystem::exists(adminFile("project.dat.new.notes")));
+    EXPECT_FALSE(std::filesystem::exists(entry("HOSTB", "n0000003.prj.part" + ended)));
+    EXPECT_FALSE(std::filesystem::exists(entry("HOSTA", "Plans.prj.gone" + ended)));
+    EXPECT_TRUE(std::filesystem::exists(entry("HOSTA", "Live.prj.part" + live)));
+}
+
+} // namespace
+
+namespace {
+
+// A move or a renaming killed between the directory and the record leaves the directory where the
+// record does not look; a host's reorganisation must not take it for a foreign project.
+TEST_F(AdminTest, ADirectoryWhoseRecordStillPointsElsewhereIsNoForeignProject) {
+    const PRJ moved = Project("Moved", "HOSTA", 5);
+    const PRJ renamed = Project("Renamed", "HOSTB", 6, kFlagByName);
+    administration({moved, renamed}, 6);
+    writeInfo("HOSTB", "n0000005.prj", moved, get_PRJTavNetID());
+    writeInfo("HOSTB", "n0000006.prj", renamed, get_PRJTavNetID());
+
+    EXPECT_EQ(AdminUpdateHostCommand("HOSTB"), 0);
+    for (const PRJ& r : records())
+        EXPECT_EQ(TrimProjectName(r.name).find('_'), std::string::npos) << r.name;
+    EXPECT_EQ(records().size(), 1u) << "the renamed project's stale record goes, nothing is added";
+
+    EXPECT_EQ(AdminRestoreCommand(false), 0);
+    EXPECT_EQ(record("Moved").host, "HOSTB");
+    EXPECT_EQ(record("Moved").number, 5u);
+    EXPECT_EQ(record("Renamed").number, 6u);
+    EXPECT_EQ(records().size(), 2u);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "quillon/admin/Reorganisation.h"
 #include "quillon/extern/FileAccess.h"
 #include "quillon/extern/NetworkAccess.h"
+#include "quillon/extern/ProjectStore.h"
 
 #include <vector>
 
@@ -64,6 +65,19 @@ bool ScanRoot(std::string_view host, bool networked, std::string& root) {
     return !root.empty() && platform::DirectoryExists(root);
 }
 
+// A record whose own directory is gone while the directory above it is there: its project was being
+// moved or renamed when that was cut off, and an entry elsewhere with its number or name is that
+// project, not a foreign one. It is left to the restore, which drops the record before it registers
+// the entry as it stands.
+bool LostItsDirectory(const PRJ& record) {
+    std::string directory;
+    if (make_prj_dir(record, directory) != 0 || lzcheck_path(directory) >= 0)
+        return false;
+    lfslash_cut(directory);
+    size_t cut = directory.find_last_of('\\');
+    return cut != std::string::npos && lzcheck_path(directory.substr(0, cut)) == 1;
+}
+
 // Registers the queued entries, last queued first. An entry that cannot be registered has been
 // reported; the entries behind it are registered all the same.
 void RegisterQueue(RegisterContext& context, Console* console, std::string_view host,
@@ -113,13 +127,14 @@ int HostScan(Console* console, std::string_view host, int pass) {
             const PRJ* known = context.table.byNumber(kind.number);
             if (!known)
                 fresh.push_back(queued);
-            else if (!platform::EqualsNoCase(known->host, recordHost) || (known->status() & kFlagByName))
+            else if ((!platform::EqualsNoCase(known->host, recordHost) || (known->status() & kFlagByName)) &&
+                     !LostItsDirectory(*known))
                 foreign.push_back(queued);
         } else if (kind.kind == ProjectEntryName::ByName) {
             const PRJ* known = context.table.byName(kind.name);
             if (!known)
                 fresh.push_back(queued);
-            else if (!platform::EqualsNoCase(known->host, recordHost))
+            else if (!platform::EqualsNoCase(known->host, recordHost) && !LostItsDirectory(*known))
                 foreign.push_back(queued);
         } else {
             Failure("Invalid project name <%s>.\n", name.c_str());

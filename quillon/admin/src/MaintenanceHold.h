@@ -18,7 +18,8 @@ private:
     int m_result = 0;
 };
 
-/// Removes the work files of conversions whose process is gone ("project.dat.new.<pid>",
-/// "usercnt.cfg.tmp<pid>", "project.dat.tmp<pid>"). Only while the administration is kept: no
-/// conversion of another workstation can be running then. The number removed.
+/// Removes the work files whose process is gone: of conversions ("project.dat.new.<pid>",
+/// "usercnt.cfg.tmp<pid>", "project.dat.tmp<pid>") and of moves across file systems in the hosts'
+/// project roots ("<entry>.part<pid>", "<entry>.gone<pid>"). Only while the administration is kept:
+/// no conversion or move of another workstation can be running then. The number removed.
 int RemoveAbandonedWorkFiles();
