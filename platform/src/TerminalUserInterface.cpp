@@ -228,8 +228,7 @@ std::optional<std::string> TerminalUserInterface::readLine() {
     }
 }
 
-std::optional<char> TerminalUserInterface::askLetter(int shownOn, std::string_view prompt,
-                                                     std::string_view letters) {
+std::optional<char> TerminalUserInterface::askLetter(int shownOn, std::string_view prompt, std::string_view letters) {
     for (;;) {
         writeTo(shownOn, prompt);
         std::optional<std::string> line = readLine();

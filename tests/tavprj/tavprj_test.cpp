@@ -86,7 +86,8 @@ protected:
 
 TEST_F(TavprjTest, ProjectsAreOneLinePerProjectWithStateAndHolder) {
     // Tower was checked out on its own, Quay went with its host.
-    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Tower"), "\\\\HOSTB\\data\\prj\\n0000003.prj", "site"), 1);
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Tower"), "\\\\HOSTB\\data\\prj\\n0000003.prj", "site"),
+              1);
     const CheckoutEntry quay{"HOSTB", "Quay", "\\\\HOSTB\\data\\prj\\n0000004.prj"};
     ASSERT_EQ(WriteHostCheckoutFile(nullptr, {&quay, 1}, "away"), 1);
 
@@ -95,7 +96,9 @@ TEST_F(TavprjTest, ProjectsAreOneLinePerProjectWithStateAndHolder) {
     const std::vector<std::string> lines = Split(run.out, '\n');
     ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[0], "Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal\t\t\t");
-    EXPECT_EQ(lines[1], "Br\xC3\xBC" "cke 2\t2\tHOSTB\t" + prj("HOSTB", "n0000002.prj") + "\tanna\tbert\tnormal\t\t\t");
+    EXPECT_EQ(lines[1], "Br\xC3\xBC"
+                        "cke 2\t2\tHOSTB\t" +
+                            prj("HOSTB", "n0000002.prj") + "\tanna\tbert\tnormal\t\t\t");
     for (const auto& [line, state] : {std::pair{lines[2], "locked"}, std::pair{lines[3], "moved out"}}) {
         const std::vector<std::string> fields = Split(line, '\t');
         ASSERT_EQ(fields.size(), 10u) << line;
@@ -134,8 +137,9 @@ TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {
     ASSERT_TRUE(held);
     EXPECT_NE(tavprj({"projects"}).out.find("\tanna\tbert\tin use\t"), std::string::npos);
     held.reset();
-    EXPECT_NE(tavprj({"projects"}).out.find("Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal"),
-              std::string::npos);
+    EXPECT_NE(
+        tavprj({"projects"}).out.find("Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal"),
+        std::string::npos);
 }
 
 TEST_F(TavprjTest, HostsAndCheckouts) {

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace tavinfo {
 

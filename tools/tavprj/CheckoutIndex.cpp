@@ -30,8 +30,8 @@ std::string IsoCheckoutDate(std::string_view date) {
     const std::string text(date);
     if (std::sscanf(text.c_str(), "%*[A-Za-z], %d.%d.%d %d:%d:%d%n", &day, &month, &year, &hour, &minute, &second,
                     &consumed) != 6 ||
-        static_cast<size_t>(consumed) != text.size() || month < 1 || month > 12 || day < 1 || day > 31 ||
-        year < 1970 || year > 9999 || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 || second < 0)
+        static_cast<size_t>(consumed) != text.size() || month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 ||
+        year > 9999 || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 || second < 0)
         return text;
     char iso[64];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);

@@ -17,8 +17,9 @@ int ListHosts(const TavprjOptions& options, RowWriter& out) {
     std::vector<std::string> hosts;
     get_host_list(hosts); // none (-12) is an installation without data hosts: an empty list
     std::string server;
-    if (GetAdminServer(nullptr, server) == 1 &&
-        std::none_of(hosts.begin(), hosts.end(), [&](const std::string& h) { return platform::EqualsNoCase(h, server); }))
+    if (GetAdminServer(nullptr, server) == 1 && std::none_of(hosts.begin(), hosts.end(), [&](const std::string& h) {
+            return platform::EqualsNoCase(h, server);
+        }))
         hosts.push_back(server);
 
     std::vector<int> answers;

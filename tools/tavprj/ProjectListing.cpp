@@ -30,8 +30,8 @@ std::string Upper(std::string_view text) {
 // A host's project root and the entries below it.
 struct HostRoot {
     bool known = false;
-    std::string root;       ///< product path, ends in a backslash
-    std::string nativeRoot; ///< ends in a slash
+    std::string root;              ///< product path, ends in a backslash
+    std::string nativeRoot;        ///< ends in a slash
     std::set<std::string> entries; ///< upper case
 };
 
@@ -102,8 +102,7 @@ public:
         m_out.list("members", m_members);
         m_out.text("state", State(record.status(), inUse));
         m_out.text("checkout_user", checkout ? std::optional<std::string_view>(checkout->user) : std::nullopt);
-        m_out.text("checkout_computer",
-                   checkout ? std::optional<std::string_view>(checkout->computer) : std::nullopt);
+        m_out.text("checkout_computer", checkout ? std::optional<std::string_view>(checkout->computer) : std::nullopt);
         m_out.text("checkout_date", checkout ? std::optional<std::string_view>(checkout->date) : std::nullopt);
         m_out.endRow();
     }
@@ -186,7 +185,7 @@ int ListProjects(const TavprjOptions& options, const std::string& administration
     std::vector<PRJ> records;
     int result = ltbpliC_new(kSlotAdministration, count, records, kPrjListAll, nullptr);
     if (result != 0) {
-        ReportFailure(result == -2   ? "no project.dat in " + platform::ToNativePath(administration)
+        ReportFailure(result == -2    ? "no project.dat in " + platform::ToNativePath(administration)
                       : result == -21 ? "project.dat is not an administration file of this version"
                                       : "project.dat cannot be read: " +
                                             platform::Cp1252ToUtf8(platform::ErrorText(platform::GetLastError())));

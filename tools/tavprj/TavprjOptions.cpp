@@ -11,9 +11,12 @@ namespace {
 enum LongOnly : int { kTimeout = 256 };
 
 constexpr option kOptions[] = {
-    {"json", no_argument, nullptr, 'j'},     {"host", required_argument, nullptr, 'H'},
-    {"ping", no_argument, nullptr, 'p'},     {"timeout", required_argument, nullptr, kTimeout},
-    {"help", no_argument, nullptr, 'h'},     {"version", no_argument, nullptr, 'V'},
+    {"json", no_argument, nullptr, 'j'},
+    {"host", required_argument, nullptr, 'H'},
+    {"ping", no_argument, nullptr, 'p'},
+    {"timeout", required_argument, nullptr, kTimeout},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 

@@ -20,8 +20,8 @@ struct TavprjOptions {
     TavprjCommand command = TavprjCommand::Projects;
     std::optional<std::string> host; ///< projects: only those of this host (as typed, UTF-8)
     bool json = false;
-    bool ping = false;               ///< hosts: ping every host in one round
-    int timeoutMs = 1000;            ///< hosts: how long the round waits for answers
+    bool ping = false;    ///< hosts: ping every host in one round
+    int timeoutMs = 1000; ///< hosts: how long the round waits for answers
 };
 
 /// What the command line asks for: a list, the help, the version, or a usage error with its message.

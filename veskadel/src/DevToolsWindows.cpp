@@ -93,11 +93,11 @@ public:
         const auto quoted = [](std::string_view text) {
             return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
         };
-        const Json request = {{"id", 1},
-                              {"method", "Runtime.evaluate"},
-                              {"params",
-                               {{"expression", std::string(kLookupScript) + "(" + quoted(name) + ")"},
-                                {"returnByValue", true}}}};
+        const Json request = {
+            {"id", 1},
+            {"method", "Runtime.evaluate"},
+            {"params",
+             {{"expression", std::string(kLookupScript) + "(" + quoted(name) + ")"}, {"returnByValue", true}}}};
         if (!connection || !connection->send(request.dump(-1, ' ', false, Json::error_handler_t::replace)))
             return {ElementLookup::Outcome::NoDocument, {}};
         while (const auto message = connection->receive()) {

@@ -15,7 +15,8 @@ BlockResult BlockTransfer::next(platform::File& target, uint64_t offset) {
         const platform::OffloadStep step = platform::CopyOffloadStep(m_source.fd(), &in, target.fd(), &out, m_size);
         if (step.kind == platform::OffloadStep::Moved) {
             m_sourceOffset += step.bytes;
-            return step.bytes > 0 ? BlockResult{BlockStatus::Moved, step.bytes} : BlockResult{BlockStatus::EndOfSource, 0};
+            return step.bytes > 0 ? BlockResult{BlockStatus::Moved, step.bytes}
+                                  : BlockResult{BlockStatus::EndOfSource, 0};
         }
         if (step.kind == platform::OffloadStep::Failed) {
             const int error = errno;
