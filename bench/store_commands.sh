@@ -7,12 +7,9 @@
 # BENCH_SMOKE=1 runs tiny sizes. BUILD_DIR names the build (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build/release}
-quillon=$PWD/$build/bin/quillon
-generator=$PWD/$build/bin/make_bench_installation
-for program in "$quillon" "$generator"; do
-    [ -x "$program" ] || { echo "missing $program: build the preset first" >&2; exit 1; }
-done
+source bench/support/prologue.sh
+quillon=$(bench_program quillon)
+generator=$(bench_program make_bench_installation)
 
 if [ "${BENCH_SMOKE:-0}" = 1 ]; then
     large=2000 small=200 batch=20 repeats=3

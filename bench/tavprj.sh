@@ -4,12 +4,9 @@
 # BENCH_SMOKE=1 runs a tiny size with few runs. BUILD_DIR names the build (default build/release).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build/release}
-tavprj=$PWD/$build/bin/tavprj
-generator=$PWD/$build/bin/make_bench_installation
-for program in "$tavprj" "$generator"; do
-    [ -x "$program" ] || { echo "missing $program: build the preset first" >&2; exit 1; }
-done
+source bench/support/prologue.sh
+tavprj=$(bench_program tavprj)
+generator=$(bench_program make_bench_installation)
 command -v hyperfine >/dev/null || { echo "hyperfine is missing: tools/install-deps.sh installs it" >&2; exit 1; }
 
 if [ "${BENCH_SMOKE:-0}" = 1 ]; then

@@ -12,13 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bench=$PWD/bench/concurrency
-build=${BUILD_DIR:-build/release}
-[[ $build == /* ]] || build=$PWD/$build
-quillon=$build/bin/quillon
-generator=$build/bin/make_bench_installation
-for program in "$quillon" "$generator"; do
-    [ -x "$program" ] || { echo "missing $program: build the preset first" >&2; exit 1; }
-done
+source bench/support/prologue.sh
+quillon=$(bench_program quillon)
+generator=$(bench_program make_bench_installation)
 command -v python3 >/dev/null || { echo "python3 is needed for the checks" >&2; exit 1; }
 
 # A private mount namespace lets HOST03 live on a tmpfs of its own without touching the machine.
