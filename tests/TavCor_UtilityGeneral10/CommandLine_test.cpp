@@ -28,6 +28,11 @@ const SplitCase kSplitCases[] = {
     {"cp1252 bytes pass unchanged", "Projekt\xE4 -info", {"Projekt\xE4", "-info"}},
 };
 
+// Lets CTest list a case by its name instead of a dump of the struct's bytes.
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class SplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, GivesTheWords) {
