@@ -87,7 +87,7 @@ private:
     bool moveProjectTo(const std::string& name, const std::string& host);
     void deleteProject(QTreeWidgetItem* item);
     void removeLockInformation(QTreeWidgetItem* item);
-    void startDrag(QTreeWidgetItem* item);
+    void dragProject(QTreeWidgetItem* item);
     /// The host a drop at `position` goes to; empty when the place is no data or administration server.
     std::string dropTarget(QPoint position) const;
 

@@ -59,14 +59,14 @@ void CQuillonTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
         if (std::abs(moved.y()) > 3 || std::abs(moved.x()) >= 4) {
             QTreeWidgetItem* item = m_pressItem;
             m_pressItem = nullptr;
-            startDrag(item);
+            dragProject(item);
             return;
         }
     }
     QTreeWidget::mouseMoveEvent(event);
 }
 
-void CQuillonTreeCtrl::startDrag(QTreeWidgetItem* item) {
+void CQuillonTreeCtrl::dragProject(QTreeWidgetItem* item) {
     ProjectClipboard& clipboard = mainWindow()->clipboard();
     clipboard.name = ToCp1252(item->text(0));
     clipboard.host = hostOf(item);
