@@ -30,6 +30,8 @@ unsigned char Cp1252ToCp850(unsigned char c);
 /// Upper and lower case of a Windows-1252 byte, as the original's case-insensitive comparisons see it.
 unsigned char UpperCp1252(unsigned char c);
 unsigned char LowerCp1252(unsigned char c);
+/// A Windows-1252 text in upper case.
+std::string UpperCp1252(std::string_view text);
 
 /// Case-insensitive comparison of two Windows-1252 texts.
 bool EqualsNoCase(std::string_view a, std::string_view b);

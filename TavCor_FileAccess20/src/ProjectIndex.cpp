@@ -63,10 +63,7 @@ std::optional<uint32_t> NumberOfLine(const char* line) {
 } // namespace
 
 std::string NameKey(std::string_view name) {
-    std::string key = PadProjectName(name);
-    for (char& c : key)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return key;
+    return platform::UpperCp1252(PadProjectName(name));
 }
 
 uint32_t NameHash(std::string_view name) {

@@ -22,10 +22,7 @@ bool HasSysAdmMark(std::string_view rest) {
     size_t flags = rest.find(':', 1);
     if (rest.empty() || flags == std::string_view::npos)
         return false;
-    std::string upper;
-    for (char c : rest.substr(flags + 1))
-        upper += static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper.find("SYSADM") != std::string::npos;
+    return platform::UpperCp1252(rest.substr(flags + 1)).find("SYSADM") != std::string::npos;
 }
 
 uint32_t NumberField(std::string_view rest) {

@@ -231,6 +231,13 @@ unsigned char UpperCp1252(unsigned char c) {
     return kUpper[c];
 }
 
+std::string UpperCp1252(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+    return upper;
+}
+
 unsigned char LowerCp1252(unsigned char c) {
     return kLower[c];
 }

@@ -11,17 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string Upper(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper;
-}
-
-} // namespace
-
 std::vector<std::string> DataCfgHosts() {
     std::vector<std::string> hosts;
     auto text = ReadWholeTextFile(lffnamC_new(kSlotAdministration, "data.cfg"));
@@ -69,12 +58,12 @@ BuildResult HostTableBuilder::build(BuildProgress& progress) {
 void HostTableBuilder::resolveAll(const std::vector<PRJ>& projects, const std::vector<std::string>& dataHosts) {
     std::vector<std::string> names;
     auto note = [&](const std::string& name) {
-        std::string upper = Upper(name);
+        std::string upper = platform::UpperCp1252(name);
         if (std::find(names.begin(), names.end(), upper) == names.end())
             names.push_back(upper);
     };
     for (const PRJ& project : projects)
-        if (project.number != 0 && (names.empty() || names.back() != Upper(project.host)))
+        if (project.number != 0 && (names.empty() || names.back() != platform::UpperCp1252(project.host)))
             note(project.host);
     for (const std::string& host : dataHosts)
         note(host);
@@ -84,7 +73,7 @@ void HostTableBuilder::resolveAll(const std::vector<PRJ>& projects, const std::v
 }
 
 int HostTableBuilder::resolution(const std::string& name) {
-    std::string upper = Upper(name);
+    std::string upper = platform::UpperCp1252(name);
     for (const auto& [known, result] : m_resolutions)
         if (known == upper)
             return result;

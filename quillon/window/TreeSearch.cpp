@@ -7,13 +7,6 @@
 
 namespace {
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 std::string_view Trimmed(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -24,8 +17,8 @@ std::string_view Trimmed(std::string_view text) {
 } // namespace
 
 bool SearchPatternMatches(std::string_view pattern, std::string_view text) {
-    std::string wanted = Upper(pattern);
-    std::string found = Upper(Trimmed(text));
+    std::string wanted = platform::UpperCp1252(pattern);
+    std::string found = platform::UpperCp1252(Trimmed(text));
     if (!wanted.empty() && wanted.back() == '*')
         wanted.pop_back();
     if (!wanted.empty() && wanted.front() == '*')

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::string UpperCp1252(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 std::string Item(const std::string& path, int item) {
     std::string value;
     ReadCheckoutItem(path, nullptr, value, item);
@@ -62,19 +55,19 @@ CheckoutIndex::CheckoutIndex(const std::string& administrationDirectory) {
         listing.date = IsoCheckoutDate(Item(path, kItemDate));
         listing.comment = Item(path, kItemComment);
         listing.file = platform::ToNativePath(path);
-        m_byFileName.emplace(UpperCp1252(entry.name), m_all.size());
+        m_byFileName.emplace(platform::UpperCp1252(entry.name), m_all.size());
         m_all.push_back(std::move(listing));
     } while (search->next(entry));
 }
 
 const CheckoutListing* CheckoutIndex::forHost(std::string_view host) const {
-    auto found = m_byFileName.find(UpperCp1252(HostCheckoutFileName(host)));
+    auto found = m_byFileName.find(platform::UpperCp1252(HostCheckoutFileName(host)));
     return found != m_byFileName.end() && m_all[found->second].hostCheckout ? &m_all[found->second] : nullptr;
 }
 
 const CheckoutListing* CheckoutIndex::forProjectEntry(std::string_view entry) const {
     if (m_all.empty())
         return nullptr;
-    auto found = m_byFileName.find(UpperCp1252(ProjectCheckoutFileName(entry)));
+    auto found = m_byFileName.find(platform::UpperCp1252(ProjectCheckoutFileName(entry)));
     return found != m_byFileName.end() && !m_all[found->second].hostCheckout ? &m_all[found->second] : nullptr;
 }

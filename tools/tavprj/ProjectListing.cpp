@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 // A host's project root and the entries below it.
 struct HostRoot {
     bool known = false;
@@ -62,7 +55,7 @@ HostRoot ReadHostRoot(const std::string& host) {
     auto search = platform::FileSearch::first(platform::JoinPath(place.root, "*"), entry);
     if (search) {
         do
-            place.entries.insert(Upper(entry.name));
+            place.entries.insert(platform::UpperCp1252(entry.name));
         while (search->next(entry));
     }
     return place;
@@ -81,7 +74,7 @@ public:
             m_entry.erase(0, place.root.size());
             m_path.assign(place.nativeRoot).append(Utf8(m_entry, m_scratch));
             hasPath = true;
-            if (!place.entries.empty() && place.entries.count(Upper(m_entry)))
+            if (!place.entries.empty() && place.entries.count(platform::UpperCp1252(m_entry)))
                 inUse = directoryInUse(record, place, m_entry, m_path);
         }
         const CheckoutListing* checkout = checkoutOf(record, m_entry);

@@ -54,9 +54,7 @@ bool ScanRoot(std::string_view host, bool networked, std::string& root) {
             return false;
         }
         lfslash_cat(root);
-        std::string upper(host);
-        for (char& c : upper)
-            c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
+        std::string upper = platform::UpperCp1252(host);
         if (upper != host && CheckForRemoteNFSPath(root) == 1)
             Failure("The name of the host <%s> is not correct written.\nIt must be changed to <%s> in all "
                     "administration files.\n",

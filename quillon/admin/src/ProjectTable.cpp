@@ -7,10 +7,7 @@
 #include "quillon/extern/RecordSlots.h"
 
 std::string ProjectNameKey(std::string_view name) {
-    std::string key = PadProjectName(name);
-    for (char& c : key)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return key;
+    return platform::UpperCp1252(PadProjectName(name));
 }
 
 int ProjectTable::load() {

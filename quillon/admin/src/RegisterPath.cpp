@@ -22,13 +22,6 @@ std::string AbsolutePath(std::string_view path) {
     return platform::JoinPath(platform::WorkingDirectory(), text);
 }
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(c)));
-    return upper;
-}
-
 // The host a path lies on: the name after "\\" for a network path, else this computer.
 bool HostOfPath(const std::string& path, std::string& host) {
     if (path.size() > 2 && path[0] == '\\' && path[1] == '\\') {
@@ -39,7 +32,7 @@ bool HostOfPath(const std::string& path, std::string& host) {
     }
     if (host.empty() || host.size() > kHostNameLengthLimit)
         return false;
-    host = Upper(host);
+    host = platform::UpperCp1252(host);
     return true;
 }
 
