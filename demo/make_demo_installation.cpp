@@ -4,10 +4,10 @@
 // directory with project.dat (projects named by name and by number, one link, one checked-out project),
 // data.cfg, user.cfg, net.id and the attribute database; and the settings hives in "registry".
 #include "TavCor_Reg10/TavReg.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The access-trace switch and its lines.
 #include "AccessTrace.h"
 
-#include "quillon/extern/FileAccessTrace.h"
+#include "TavCor_FileAccess20/FileAccessTrace.h"
 
 #include <atomic>
 #include <cstdio>

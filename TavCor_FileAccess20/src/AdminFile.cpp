@@ -5,7 +5,7 @@
 #include "AdministrationGate.h"
 #include "DamageReports.h"
 #include "platform/LastError.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <atomic>
 #include <charconv>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 #include <ctime>

@@ -3,7 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <atomic>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include "ProjectIndex.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <chrono>
 #include <mutex>

@@ -1,5 +1,5 @@
 // Hosts of data.cfg, their share and project paths, reachability, this computer and ping.
-#include "quillon/extern/NetworkAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 
 #include "AdminText.h"
 #include "platform/Encoding.h"
@@ -8,8 +8,8 @@
 #include "platform/LastError.h"
 #include "platform/Network.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <sys/vfs.h>
 

@@ -1,10 +1,10 @@
 // The project attribute database (SQLite, rollback journal, busy timeout) and its disk caches.
-#include "quillon/extern/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
 
 #include "AdminText.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <cstdio>
 #include <sqlite3.h>

@@ -3,9 +3,9 @@
 
 #include "AdminText.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
 
 #include <charconv>
 #include <cstdio>

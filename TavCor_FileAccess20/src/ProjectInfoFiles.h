@@ -2,7 +2,7 @@
 // project's record line) and "project.uid" (the project's unique identifier).
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 #include <string>

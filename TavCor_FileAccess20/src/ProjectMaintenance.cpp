@@ -5,8 +5,8 @@
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "platform/TreeWalk.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 namespace {
 

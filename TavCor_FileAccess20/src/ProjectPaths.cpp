@@ -9,10 +9,10 @@
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "platform/UserInterface.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <climits>
 #include <cstdio>
@@ -223,7 +223,7 @@ int ltpdirC(int slot, std::string_view name, std::string& directory) {
 int get_lock_info_file(uint32_t number, std::string& path) {
     PRJ record;
     std::string directory;
-    int result = get_PrjInfo_by_number(number, record);
+    int result = store::FindByNumber(kSlotAdministration, number, record);
     if (result == 0)
         result = build_prj_dir(record, directory);
     if (result == 0)

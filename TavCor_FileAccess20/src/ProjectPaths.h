@@ -1,7 +1,7 @@
 // Where a project lives: its host's project root and its entry name, and the name rules.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <string>
 #include <string_view>

@@ -3,10 +3,10 @@
 #include "ProjectPaths.h"
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/Encoding.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 int get_project_info(std::string_view name, PRJ& record) {
     if (!store::IsValidProjectName(name))

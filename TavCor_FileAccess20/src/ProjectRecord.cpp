@@ -1,5 +1,5 @@
 // The project record's list bytes and its line in project.dat.
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <charconv>
 #include <cstdio>

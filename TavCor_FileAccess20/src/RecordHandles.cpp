@@ -6,8 +6,8 @@
 #include "ProjectIndex.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <map>
 #include <memory>

@@ -1,10 +1,10 @@
 // Record slots for the whole-administration maintenance: listing with positions, appending into the
 // first free slot, checked rewrites in place.
-#include "quillon/extern/RecordSlots.h"
+#include "TavCor_FileAccess20/RecordSlots.h"
 
 #include "ProjectIndex.h"
 #include "RecordHandles.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <algorithm>
 

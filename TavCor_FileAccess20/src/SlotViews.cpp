@@ -8,7 +8,7 @@
 
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <ctime>
 #include <map>

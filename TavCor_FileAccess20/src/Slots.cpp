@@ -1,5 +1,5 @@
 // Start and end of the store, path slots, and the file and directory helpers on slots.
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include "AccessTrace.h"
 #include "ProjectIndex.h"

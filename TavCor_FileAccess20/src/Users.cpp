@@ -1,14 +1,14 @@
 // Users of user.cfg, the current user, system administrators and the user container count.
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include "AdminText.h"
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/Encoding.h"
 #include "platform/Identity.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <charconv>
 #include <functional>

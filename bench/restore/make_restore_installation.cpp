@@ -2,9 +2,9 @@
 // `hosts` data hosts, every one with its project information (the installation's identity, so none
 // counts as foreign), half of them named by number, half by name. The installation is copied to
 // <directory> ("unc", "registry", "work").
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <cstdio>

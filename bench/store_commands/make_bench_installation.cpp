@@ -3,8 +3,8 @@
 // project.dat through the store's record line format (no process per project). Only the last project
 // gets a directory, so -info has something to measure. The installation is copied to <directory>
 // ("unc", "registry", "work").
-#include "quillon/extern/ProjectRecord.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <cstdio>

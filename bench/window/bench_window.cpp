@@ -3,8 +3,8 @@
 // filling two plain trees with the same items (no store look-ups, no states); and the periodic check
 // without a change. BENCH_SMOKE=1 uses 200 projects.
 #include "bench/support/BenchCompare.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"

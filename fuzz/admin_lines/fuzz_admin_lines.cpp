@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the data.cfg and user.cfg line rules. The first line names the host or
 // user to look for; what is found must be a field of a line of the text.
-#include "quillon/extern/AdminLines.h"
+#include "TavCor_FileAccess20/AdminLines.h"
 
 #include <cstdlib>
 

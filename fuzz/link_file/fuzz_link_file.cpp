@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the link file reader; a resolved link must name an existing directory.
 #include "platform/FileSystem.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "AdminFile.h"
 #include "ProjectIndex.h"
 #include "platform/ScriptedUserInterface.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <cstdio>
 #include <cstdlib>

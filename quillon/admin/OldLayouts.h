@@ -4,7 +4,7 @@
 // installations).
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 #include <optional>

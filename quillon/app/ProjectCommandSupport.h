@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 // The information text of one project.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 #include "quillon/window/CPrjNameCutDialog.h"
 
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 #include "quillon/window/WindowText.h"
 
 #include <QDialogButtonBox>

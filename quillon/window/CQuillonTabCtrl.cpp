@@ -1,7 +1,7 @@
 // The tab and the layout of its controls, in pixels of the tab's client area.
 #include "quillon/window/CQuillonTabCtrl.h"
 
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "quillon/window/CBmButton.h"
 #include "quillon/window/CDivider.h"
 #include "quillon/window/CQuillonDlg.h"

@@ -3,7 +3,7 @@
 // server; while it has no name it is shown nowhere.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 #include "quillon/window/ItemData.h"
 
 #include <cstdint>

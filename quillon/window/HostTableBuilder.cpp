@@ -3,11 +3,11 @@
 
 #include "platform/Encoding.h"
 #include "quillon/app/InstallationPaths.h"
-#include "quillon/extern/AdminLines.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/AdminLines.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <algorithm>
 

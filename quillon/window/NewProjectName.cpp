@@ -2,8 +2,8 @@
 #include "quillon/window/NewProjectName.h"
 
 #include "quillon/app/MessageKeyTable.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 std::string NewProjectCandidate(int index) {
     return index == 0 ? GetMessageText(2, 5) : GetMessageText(2, 6, std::to_string(index));

@@ -1,7 +1,7 @@
 // The project name editor.
 #include "quillon/window/ProjectNameEditor.h"
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 // New project: the first free candidate name, created on the host, then renamed in place.
 #include "quillon/app/ProjectCreateCommands.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"

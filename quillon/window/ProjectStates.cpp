@@ -4,7 +4,7 @@
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/ItemData.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // CAD program, unreachable, or normal.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 // The line rules of data.cfg and user.cfg.
-#include "quillon/extern/AdminLines.h"
+#include "TavCor_FileAccess20/AdminLines.h"
 
 #include <gtest/gtest.h>
 

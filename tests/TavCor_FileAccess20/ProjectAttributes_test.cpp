@@ -1,7 +1,7 @@
 // The attribute database: copy, delete, predefined attributes, compression and cache import.
 #include "StoreFixture.h"
 
-#include "quillon/extern/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "StoreFixture.h"
 
 #include "platform/FileSystem.h"
-#include "quillon/extern/NetworkAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <sys/mount.h>

@@ -1,5 +1,5 @@
 // The record's line and list layouts.
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ScriptedUserInterface.h"
-#include "quillon/extern/FileAccessTrace.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccessTrace.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>

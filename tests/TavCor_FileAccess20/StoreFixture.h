@@ -2,8 +2,8 @@
 // users anna (administrator), ben and cleo, this login as anna, an empty project.dat.
 #pragma once
 
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "StoreFixture.h"
 
 #include "AdminFile.h"
-#include "quillon/extern/NetworkAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>

@@ -2,8 +2,8 @@
 #include "StoreFixture.h"
 
 #include "AdminText.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "QuillonRun.h"
 
 #include "quillon/app/UsageText.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <filesystem>

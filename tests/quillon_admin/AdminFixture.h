@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/ScriptedUserInterface.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "tests/support/InstallationBuilder.h"
 #include "tests/support/TestEnvironment.h"
 

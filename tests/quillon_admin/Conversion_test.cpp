@@ -4,7 +4,7 @@
 
 #include "quillon/admin/Conversion.h"
 #include "quillon/admin/OldLayouts.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <cstdio>
 #include <unistd.h>

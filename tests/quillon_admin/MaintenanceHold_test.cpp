@@ -4,7 +4,7 @@
 
 #include "quillon/admin/AdminCommands.h"
 #include "quillon/admin/Conversion.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <csignal>
 #include <functional>

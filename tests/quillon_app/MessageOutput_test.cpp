@@ -2,7 +2,7 @@
 #include "quillon/app/MessageOutput.h"
 
 #include "platform/ScriptedUserInterface.h"
-#include "quillon/extern/FileAccessTrace.h"
+#include "TavCor_FileAccess20/FileAccessTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TestMain.h"
 #include "WindowFixture.h"
 
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CPrjNameCutDialog.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "platform/FileSystem.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
 #include "quillon/window/ItemData.h"

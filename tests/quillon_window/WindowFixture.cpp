@@ -1,8 +1,8 @@
 // The window fixture.
 #include "WindowFixture.h"
 
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
 

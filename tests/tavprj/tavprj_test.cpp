@@ -2,7 +2,7 @@
 // the states and check-out holders of projects, its command line and exit codes, and that it only reads.
 #include "platform/FileSystem.h"
 #include "quillon/checkout/CheckoutFiles.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "platform/ProductPath.h"
 #include "quillon/app/AdminServer.h"
 #include "quillon/checkout/CheckoutFiles.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <algorithm>
 

@@ -8,10 +8,10 @@
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <algorithm>
 #include <map>

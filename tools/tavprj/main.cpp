@@ -4,7 +4,7 @@
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/ProductPath.h"
 #include "platform/TerminalUserInterface.h"
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // filling, expands the last host and the first project and writes a picture of the window to a PNG
 // file.
 // usage: window_screenshot <output.png> [width height]
-#include "quillon/extern/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"

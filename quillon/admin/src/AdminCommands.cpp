@@ -10,8 +10,8 @@
 #include "quillon/admin/Reorganisation.h"
 #include "quillon/app/ConfirmationFlag.h"
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 
 #include <cstdlib>
 #include <string>

@@ -11,8 +11,8 @@
 #include "quillon/admin/Reorganisation.h"
 #include "quillon/app/Console.h"
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 namespace {
 

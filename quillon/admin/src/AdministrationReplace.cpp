@@ -3,8 +3,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <unistd.h>
 

@@ -11,10 +11,10 @@
 #include "quillon/admin/Conversion.h"
 #include "quillon/admin/OldLayouts.h"
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <cstdio>
 

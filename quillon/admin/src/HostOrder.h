@@ -2,7 +2,7 @@
 // case, records of one host in list order.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <vector>
 

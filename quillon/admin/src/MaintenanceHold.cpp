@@ -6,9 +6,9 @@
 #include "platform/Processes.h"
 #include "platform/ProductPath.h"
 #include "quillon/app/ErrorCodeTable.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <charconv>
 #include <string>

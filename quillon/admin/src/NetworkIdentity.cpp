@@ -5,11 +5,11 @@
 
 #include "platform/Encoding.h"
 #include "quillon/admin/Reorganisation.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "quillon/admin/ProjectEntryName.h"
 
 #include "platform/Encoding.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,9 +2,9 @@
 #include "ProjectTable.h"
 
 #include "platform/Encoding.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/RecordSlots.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/RecordSlots.h"
 
 std::string ProjectNameKey(std::string_view name) {
     return platform::UpperCp1252(PadProjectName(name));

@@ -2,7 +2,7 @@
 // case) and by number, kept current as the pass registers entries.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <string>
 #include <string_view>

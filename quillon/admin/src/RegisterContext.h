@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ProjectTable.h"
-#include "quillon/extern/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
 
 #include <cstdint>
 #include <functional>

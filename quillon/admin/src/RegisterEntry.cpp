@@ -9,12 +9,12 @@
 #include "platform/ProductPath.h"
 #include "quillon/admin/ProjectEntryName.h"
 #include "quillon/admin/Reorganisation.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/RecordSlots.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/RecordSlots.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 #include "platform/ProductPath.h"
 #include "quillon/admin/ProjectEntryName.h"
 #include "quillon/admin/Reorganisation.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "quillon/admin/Reorganisation.h"
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <algorithm>
 #include <vector>

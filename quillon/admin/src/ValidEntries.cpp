@@ -8,12 +8,12 @@
 #include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
 #include "quillon/admin/Reorganisation.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetIdentity.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/RecordSlots.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/RecordSlots.h"
 
 #include <cstdio>
 #include <set>

@@ -11,8 +11,8 @@
 #include "quillon/app/ProjectMoveCommand.h"
 #include "quillon/app/WindowFace.h"
 #include "quillon/checkout/ProjectLock.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <optional>
 

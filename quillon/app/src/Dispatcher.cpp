@@ -12,9 +12,9 @@
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/StandardStreams.h"
 #include "quillon/app/UsageText.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/FileAccessTrace.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/FileAccessTrace.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/SystemErrorText.h"
-#include "quillon/extern/AdminLines.h"
+#include "TavCor_FileAccess20/AdminLines.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "quillon/app/MessageOutput.h"
 
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
-#include "quillon/extern/FileAccessTrace.h"
+#include "TavCor_FileAccess20/FileAccessTrace.h"
 
 #include <cstdarg>
 #include <cstdio>

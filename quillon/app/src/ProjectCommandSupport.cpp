@@ -4,10 +4,10 @@
 #include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
 #include "quillon/app/ErrorCodeTable.h"
 #include "quillon/app/MessageOutput.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 std::string ShownName(std::string_view paddedName) {
     return TrimProjectName(paddedName);

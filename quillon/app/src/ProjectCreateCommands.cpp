@@ -7,11 +7,11 @@
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
 #include "quillon/app/SystemErrorText.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
-#include "quillon/extern/Users.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 #include "quillon/app/ErrorCodeTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectAttributes.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectAttributes.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "platform/UserInterface.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <cstdio>
 

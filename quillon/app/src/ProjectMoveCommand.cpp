@@ -10,9 +10,9 @@
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/ProjectCommandSupport.h"
 #include "quillon/app/SystemErrorText.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/NetworkAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "quillon/app/ThisComputer.h"
 #include "quillon/checkout/CheckoutDate.h"
 #include "quillon/checkout/src/PathLimits.h"
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "quillon/app/SystemErrorText.h"
 #include "quillon/checkout/CheckoutFiles.h"
 #include "quillon/checkout/src/StatusUpdate.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #include "quillon/checkout/src/StatusUpdate.h"
 
 #include "platform/Encoding.h"
-#include "quillon/extern/FileAccess.h"
-#include "quillon/extern/ProjectStore.h"
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ("project.inf" in the project directory: the identity and the project's record line).
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 

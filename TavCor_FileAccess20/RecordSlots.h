@@ -3,7 +3,7 @@
 // check the slot still holds the record they mean.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <optional>
 #include <utility>

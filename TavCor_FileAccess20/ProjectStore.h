@@ -7,7 +7,7 @@
 // -13 no access rights, -14 not the owner, -19 unknown computer, -21 other file version.
 #pragma once
 
-#include "quillon/extern/ProjectRecord.h"
+#include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
 #include <string>
