@@ -16,6 +16,11 @@ inline constexpr uint64_t kCopyTreeFailed = 0xFFFFFF;
 uint64_t CopyTree(void* owner, std::string_view source, std::string_view target, platform::ProgressWindow* progress,
                   bool recursive);
 
+/// As CopyTree, copying only the files whose names match `pattern` ("*", "zsy*.*"); `complete` is
+/// set false when an entry could not be copied (after its box) or a directory could not be read.
+uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view target,
+                          platform::ProgressWindow* progress, bool recursive, std::string_view pattern, bool& complete);
+
 /// Deletes a directory tree, read-only files included; symbolic links are removed as links and a volume
 /// mounted below is never entered. A file that cannot be deleted (for example
 /// one another process holds) is offered Retry and Cancel; after Cancel the others are still deleted.

@@ -1,7 +1,7 @@
 // The administration commands of the command line.
 #include "quillon/admin/AdminCommands.h"
 
-#include "MaintenanceHold.h"
+#include "quillon/admin/MaintenanceHold.h"
 
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "platform/Encoding.h"

@@ -1,7 +1,7 @@
 // Creation, restore and update of project.dat, and the renaming of all project directories.
 #include "AdministrationReplace.h"
 #include "HostOrder.h"
-#include "MaintenanceHold.h"
+#include "quillon/admin/MaintenanceHold.h"
 #include "Report.h"
 
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"

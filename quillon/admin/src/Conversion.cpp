@@ -1,7 +1,7 @@
 // The version check and the conversion of old administration files.
 #include "AdministrationReplace.h"
 #include "LineStream.h"
-#include "MaintenanceHold.h"
+#include "quillon/admin/MaintenanceHold.h"
 #include "Report.h"
 
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"

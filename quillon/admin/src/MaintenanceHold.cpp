@@ -1,5 +1,5 @@
 // Keeping the administration for a maintenance command, and the clean-up of abandoned work files.
-#include "MaintenanceHold.h"
+#include "quillon/admin/MaintenanceHold.h"
 
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "platform/FileSystem.h"

@@ -51,6 +51,12 @@ void RemoveWithRetry(const TreeEntry& entry, const std::string& path) {
 
 uint64_t CopyTree(void* owner, std::string_view source, std::string_view target, platform::ProgressWindow* progress,
                   bool recursive) {
+    bool complete = true;
+    return CopyTreeMatching(owner, source, target, progress, recursive, "*", complete);
+}
+
+uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view target,
+                          platform::ProgressWindow* progress, bool recursive, std::string_view pattern, bool& complete) {
     const std::string from(source);
     const std::string to(target);
     if (!CheckPathName(from) || !platform::DirectoryExists(from)) {
@@ -58,11 +64,13 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
             platform::GetLastError() == platform::kErrorFileNotFound)
             platform::SetLastError(platform::kErrorPathNotFound);
         ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", platform::JoinPath(from, "*.*"));
+        complete = false;
         return 0;
     }
     std::string failed = to;
     if (!CheckPathName(to) || !CreateDirectoryLevels(to, failed)) {
         ShowFailure(owner, "Can't create directory [%s].\n\n%s", failed);
+        complete = false;
         return kCopyTreeFailed;
     }
     uint64_t total = 0;
@@ -72,20 +80,28 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
             return WalkAction::Continue;
         const std::string path = ProductPathOf(from, entry);
         const std::string copy = ProductPathOf(to, entry);
+        if (entry.kind != EntryKind::Directory && !platform::WildcardMatch(pattern, platform::Utf8ToCp1252(entry.name)))
+            return WalkAction::Continue;
         switch (entry.kind) {
         case EntryKind::Directory:
+            if (!recursive) // only the directory's own files travel
+                return WalkAction::SkipChildren;
             if (!CreateDirectoryLevels(copy, failed)) {
                 ShowFailure(owner, "Can't create directory [%s].\n\n%s", failed);
+                complete = false;
                 return WalkAction::SkipChildren;
             }
             return WalkAction::Continue;
         case EntryKind::SymbolicLink: // copied as the link it is: what it names lies outside the tree
-            if (!platform::CopyTreeEntry(entry, platform::ToNativePath(copy), false))
+            if (!platform::CopyTreeEntry(entry, platform::ToNativePath(copy), false)) {
                 ShowFailure(owner, "_tfopen(%s) failed !\n\n%s", copy);
+                complete = false;
+            }
             return WalkAction::Continue;
         case EntryKind::Special: // a FIFO or device would block the copy
             platform::SetLastError(platform::kErrorNotSupported);
             ShowFailure(owner, "_tfopen(%s) failed !\n\n%s", path);
+            complete = false;
             return WalkAction::Continue;
         case EntryKind::File:
             break;
@@ -93,6 +109,7 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
         const auto found = platform::GetFileInfo(path);
         if (!found) {
             ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", path);
+            complete = false;
             return WalkAction::Continue;
         }
         if (progress)
@@ -100,10 +117,14 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
         const int64_t copied = CopyFoundFile(owner, path, *found, copy, progress);
         if (copied > 0)
             total += static_cast<uint64_t>(copied);
+        else if (copied < 0)
+            complete = false;
         platform::userInterface().pumpEvents();
         return WalkAction::Continue;
     };
-    platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive, .followRoot = true}, copier);
+    if (platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive, .followRoot = true}, copier) !=
+        platform::WalkResult::Complete)
+        complete = false;
     return total;
 }
 
