@@ -8,7 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libacl1-dev acl libsqlite3-dev sqlite3
     qt6-base-dev xvfb xauth fonts-dejavu-core
-    hyperfine samba-common-bin iproute2 procps
+    hyperfine samba-common-bin samba smbclient libsmbclient-dev iproute2 procps
     locales dpkg-dev nlohmann-json3-dev libssl-dev
     chromium
 )
