@@ -83,3 +83,7 @@ enum CheckoutItem : int {
 /// value when the item is missing or the index unknown; a file that cannot be opened shows numbered
 /// message 3/1 as an error and gives 0.
 int ReadCheckoutItem(std::string_view path, void* owner, std::string& value, int item);
+
+/// The "[Projects]" lines of a host check-out file's text ("\"name\" -- path"), in file order; a
+/// line of another form ends the list. The host of every entry is `host`.
+std::vector<CheckoutEntry> ParseHostCheckoutProjects(std::string_view text, std::string_view host);

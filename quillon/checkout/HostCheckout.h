@@ -78,3 +78,8 @@ int AddDataHost(std::string_view uncPath);
 /// Removes every line of `host` from data.cfg (written beside and renamed into place) and its
 /// "prj\project.srv". 1 when rewritten; 0 after a box.
 int RemoveDataHost(std::string_view host);
+
+/// Test seam: `observer` is called with the number of every step of a host check-out (1 to 10, 10
+/// being the commit) and check-in (11 to 15, 13 the commit) once the step is done, so that a test can
+/// end the process there. Null switches it off.
+void SetCheckoutStepObserver(void (*observer)(int step));

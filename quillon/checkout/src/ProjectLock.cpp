@@ -1,34 +1,16 @@
 // The status-bit operation, the emergency release of a project and the lock information file.
 #include "quillon/checkout/ProjectLock.h"
 
-#include "platform/FileSystem.h"
-#include "quillon/app/ErrorCodeTable.h"
-#include "quillon/app/MessageKeyTable.h"
-#include "quillon/app/MessageOutput.h"
-#include "quillon/app/ProjectCommandSupport.h"
-#include "quillon/app/SystemErrorText.h"
-#include "quillon/checkout/CheckoutFiles.h"
-#include "quillon/checkout/src/StatusUpdate.h"
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_FileAccess20/ProjectStore.h"
+#include "platform/FileSystem.h"
+#include "quillon/app/ErrorCodeTable.h"
+#include "quillon/app/ProjectCommandSupport.h"
+#include "quillon/checkout/CheckoutFiles.h"
+#include "quillon/checkout/src/CheckoutSupport.h"
+#include "quillon/checkout/src/StatusUpdate.h"
 
 #include <string>
-
-namespace {
-
-// Removes a file of the administration directory whatever its attributes; an error box when it
-// exists and stays.
-void DeleteAdministrationFile(const std::string& path) {
-    if (!platform::FileExists(path))
-        return;
-    platform::SetFileAttributes(path, platform::kAttributeNormal);
-    if (platform::DeleteFile(path))
-        return;
-    std::string reason = GetSystemErrorText();
-    MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 3, path).c_str(), reason.c_str());
-}
-
-} // namespace
 
 int SetProjectStatusBit(std::string_view name, int kind) {
     std::optional<uint8_t> wanted;
@@ -107,7 +89,7 @@ int UnblockProject(std::string_view paddedName) {
 
     std::string checkoutFile;
     if (lffnamC(kSlotAdministration, ProjectCheckoutFileName(directory), checkoutFile) == 0)
-        DeleteAdministrationFile(checkoutFile);
+        DeleteCheckoutFile(checkoutFile, false);
     return 0;
 }
 
