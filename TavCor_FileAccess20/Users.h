@@ -23,8 +23,12 @@ std::string lzugnaC(uint32_t number);
 int lzuinfC(UserInfo& user);
 bool IsUserSysAdm(const UserInfo& user);
 bool IsCurrentUserSysAdm();
-/// Containers of 32 users ("usercnt.cfg" in the administration directory, 1 when missing).
+/// Containers of 32 users that the records of project.dat have; for a file without records (or of
+/// an old version) the configured count.
 int lzuGetCountOfUserContainers();
+/// The configured count ("usercnt.cfg" in the administration directory, 1 when missing): what the
+/// next version check converts project.dat to.
+int lzuGetConfiguredCountOfUserContainers();
 /// 0, or -1 for a count outside 1 to 31 or a failed write.
 int lzuSetCountOfUserContainers(int containers);
 /// Non-zero when the current user may choose a new project's directory naming.

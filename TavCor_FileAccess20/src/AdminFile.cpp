@@ -151,7 +151,7 @@ std::optional<AdminFile> AdminFile::open(const std::string& productPath, platfor
         return std::nullopt;
     start.resize(static_cast<size_t>(got));
     auto header = ParseHeader(start);
-    auto geometry = GeometryOf(start, lzuGetCountOfUserContainers());
+    auto geometry = GeometryOf(start, lzuGetConfiguredCountOfUserContainers());
     if (!header || !geometry) {
         ReportDamagedHeader(productPath);
         platform::SetLastError(platform::kErrorFileCorrupt);

@@ -6,6 +6,7 @@
 #include "ProjectPaths.h"
 #include "RecordHandles.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "TavCor_FileAccess20/FileAccess.h"
@@ -112,19 +113,26 @@ int AddProject(int slot, PRJ record, NewProject& made) {
     std::string directory = root + store::EntryName(record);
     if (platform::FileExists(directory))
         return -4;
-    if (!platform::CreateDirectory(directory))
-        return -1;
+    // The record goes first: a process killed before its directory exists leaves a record that the
+    // next restore drops, never a directory that nobody knows.
     int position = index->appendPosition();
     bool written = administration.file().lock(position) && administration.file().writeSlot(position, record);
     administration.file().unlock(position);
-    if (!written || !administration.file().writeCounter(std::max(counter, record.number))) {
-        if (written)
+    if (written)
+        platform::KillPoint("create-record");
+    if (!written || !administration.file().writeCounter(std::max(counter, record.number)) ||
+        !platform::CreateDirectory(directory)) {
+        uint32_t error = platform::GetLastError();
+        if (written && administration.file().lock(position)) {
             administration.file().writeSlot(position, std::nullopt);
+            administration.file().unlock(position);
+        }
         store::InvalidateSlot(slot);
-        platform::RemoveDirectory(directory);
-        return -1;
+        platform::SetLastError(error);
+        return error == platform::kErrorAlreadyExists ? -4 : -1;
     }
     store::NoteOwnWrite(slot, position, record);
+    platform::KillPoint("create-directory");
     store::WriteProjectInfo(directory, record, get_PRJTavNetID());
     store::WriteNewProjectUid(directory);
     made = NewProject{record, directory};

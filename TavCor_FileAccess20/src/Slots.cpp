@@ -7,6 +7,7 @@
 #include "RecordHandles.h"
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "platform/TreeWalk.h"
@@ -202,12 +203,16 @@ int ldirreC(std::string_view from, std::string_view to) {
     const std::string part = target + ".part" + pid;
     if (!platform::CreateDirectory(part))
         return -1;
-    if (!store::CopyDirectoryTree(source, part) || !platform::MoveFile(part, target, false)) {
+    const bool copied = store::CopyDirectoryTree(source, part);
+    if (copied)
+        platform::KillPoint("move-copied");
+    if (!copied || !platform::MoveFile(part, target, false)) {
         uint32_t error = platform::GetLastError();
         ldirrmc(part);
         platform::SetLastError(error);
         return -1;
     }
+    platform::KillPoint("move-in-place");
     const std::string gone = source + ".gone" + pid;
     if (!platform::MoveFile(source, gone, false)) {
         uint32_t error = platform::GetLastError();
@@ -215,6 +220,7 @@ int ldirreC(std::string_view from, std::string_view to) {
         platform::SetLastError(error);
         return -1;
     }
+    platform::KillPoint("move-source-gone");
     int removed = ldirrmc(gone);
     store::TraceAccess("remove moved directory", gone, removed);
     return 0;

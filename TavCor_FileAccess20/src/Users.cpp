@@ -1,9 +1,11 @@
 // Users of user.cfg, the current user, system administrators and the user container count.
 #include "TavCor_FileAccess20/Users.h"
 
+#include "AdminFile.h"
 #include "AdminText.h"
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/Encoding.h"
+#include "platform/FileSystem.h"
 #include "platform/Identity.h"
 #include "TavCor_FileAccess20/AdminLines.h"
 #include "TavCor_FileAccess20/FileAccess.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr const char* kContainerFile = "usercnt.cfg";
+constexpr size_t kCountedBytes = 16 << 10; // the first record lines of project.dat
 
 bool HasSysAdmMark(std::string_view rest) {
     // The flags are the fourth field: ":number:flags".
@@ -100,13 +103,32 @@ bool IsCurrentUserSysAdm() {
     return lzuinfC(user) == 0 && IsUserSysAdm(user);
 }
 
-int lzuGetCountOfUserContainers() {
+int lzuGetConfiguredCountOfUserContainers() {
     auto text = store::ReadAdministrationText(kContainerFile);
     if (!text)
         return 1;
     int count = 0;
     auto [ptr, ec] = std::from_chars(text->data(), text->data() + text->size(), count);
     return ec == std::errc() && count >= 1 && count <= kMaxUserContainers ? count : 1;
+}
+
+int lzuGetCountOfUserContainers() {
+    // The records decide: a change of the count that was cut off between usercnt.cfg and the
+    // conversion of project.dat never makes the two disagree for a reader.
+    int configured = lzuGetConfiguredCountOfUserContainers();
+    std::string path;
+    if (lffnamC(kSlotAdministration, "project.dat", path) != 0)
+        return configured;
+    auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
+                                     platform::Disposition::OpenExisting);
+    std::string start(kCountedBytes, '\0');
+    int64_t got = file ? file->readAt(start.data(), start.size(), 0) : -1;
+    if (got <= 0)
+        return configured;
+    start.resize(static_cast<size_t>(got));
+    auto header = store::ParseHeader(start);
+    auto geometry = store::GeometryOf(start, configured);
+    return header && header->first == 4 && geometry ? geometry->containers : configured;
 }
 
 int lzuSetCountOfUserContainers(int containers) {

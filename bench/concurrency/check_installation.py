@@ -6,8 +6,9 @@ usage: check_installation.py ADMIN_DIR HOST=PRJ_DIR... [--logs LOG...] [--work-f
 Always: project.dat parses (header, equal line lengths, every line a record or a free slot), names
 and numbers are unique, no record name carries a "_" that a reorganisation added, every record has
 its directory on its host, and no project directory lacks a record. With --logs: every project that
-a log reports created (or moved) and not erased is there on the host the log names last, and every
-erased one is gone. With --work-files: no work file of a conversion or a move is left, and
+a log reports created (or moved) and not erased is there on the host the log names last, every one
+reported kept is there on some host, and every erased one is gone. With --work-files: no work file
+of a conversion or a move (nor a move journal) is left, and
 usercnt.cfg agrees with the record length of project.dat.
 """
 import os
@@ -16,7 +17,7 @@ import sys
 
 FIXED_LENGTH = 106
 NUMBER_ENTRY = re.compile(r"^n\d{7}\.prj$", re.IGNORECASE)
-WORK_FILE = re.compile(r"^(project\.dat\.new\.\d+|usercnt\.cfg\.tmp\d+|project\.dat\.tmp\d+)$")
+WORK_FILE = re.compile(r"^(project\.dat\.new\.\d+|usercnt\.cfg\.tmp\d+|project\.dat\.tmp\d+|prjmove\..*)$")
 MOVE_LEFTOVER = re.compile(r"\.prj\.(part|gone)\d+$", re.IGNORECASE)
 
 
@@ -103,7 +104,7 @@ def main(argv):
                 problems.append("directory without a record: %s on %s" % (entry, host))
 
     if logs:
-        alive, erased = {}, set()
+        alive, erased, kept = {}, set(), set()
         for log in logs:
             with open(log, encoding="utf-8") as f:
                 for line in f:
@@ -112,6 +113,8 @@ def main(argv):
                         host, _, name = rest.partition(" ")
                         alive[name.lower()] = host.upper()
                         erased.discard(name.lower())
+                    elif kind == "kept":
+                        kept.add(rest.lower())
                     elif kind == "erased":
                         alive.pop(rest.lower(), None)
                         erased.add(rest.lower())
@@ -122,8 +125,9 @@ def main(argv):
                 problems.append("created and not erased, but missing: %s" % name)
             elif record["host"] != host:
                 problems.append("%s is on %s, the last move said %s" % (name, record["host"], host))
+        problems += ["kept, but missing: %s" % n for n in kept if n not in by_name]
         problems += ["erased but still there: %s" % n for n in erased if n in by_name]
-        print("  %d projects expected alive, %d erased" % (len(alive), len(erased)))
+        print("  %d projects expected alive, %d kept, %d erased" % (len(alive), len(kept), len(erased)))
 
     if work_files:
         left = [e for e in os.listdir(admin) if WORK_FILE.match(e)] + leftovers

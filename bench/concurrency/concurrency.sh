@@ -5,7 +5,8 @@
 #  2. soak: six workstations create, move between three hosts (HOST03 on a file system of its own,
 #     so moves there copy), erase and reorganise projects while a seventh runs -restore, -update,
 #     -update HOST and -setalldirto nr|name in a loop;
-#  3. kill loop: every command, the maintenance ones included, killed with SIGKILL at random moments.
+#  3. kill loop: every command, the maintenance ones included, killed with SIGKILL at random moments;
+#  4. kill points: moves (across file systems too) and creates killed at each of their steps.
 # Afterwards check_installation.py checks the file, the directories and what the logs reported.
 # DURATION (seconds of 1 and 2, default 60) and KILLS (default 3000) size the runs; BENCH_SMOKE=1 runs
 # a few seconds. BUILD_DIR names the build (default build/release).
@@ -218,6 +219,60 @@ if "$quillon" -restore </dev/null >/dev/null 2>&1; then
     check --work-files || failures=$((failures + 1))
 else
     echo "  the -restore after the kills failed"
+    failures=$((failures + 1))
+fi
+
+echo "4. kill points: a move or create killed at each of its steps, moves across file systems too"
+# Each point is where a process killed at exactly that moment leaves the most behind; the restore
+# afterwards must complete or take back every such move and create.
+points=(create-record create-directory move-journal move-copied move-in-place move-source-gone move-tree move-record
+        usercfg-count)
+rounds=$((${BENCH_SMOKE:-0} == 1 ? 2 : 6))
+pointLog=$scratch/points.log
+: >"$pointLog"
+hit=0
+tries=0
+for point in "${points[@]}"; do
+    for round in $(seq 1 "$rounds"); do
+        name="Point $point $round"
+        # Moves go from HOST01 to HOST03 (another file system) and back, and to HOST02 (the same one).
+        case $((round % 3)) in
+        1) from=HOST01 to=HOST03 ;;
+        2) from=HOST03 to=HOST01 ;;
+        0) from=HOST01 to=HOST02 ;;
+        esac
+        # Steps that only a copy has are reached across file systems alone.
+        case $point in move-copied | move-in-place | move-source-gone) [ "$to" = HOST02 ] && from=HOST03 ;; esac
+        case $point in
+        create-*) args=("$name" -create "$from") ;;
+        usercfg-*) args=(-usercfg $((32 * (round + 1)))) ;; # never the count the records have
+        *)
+            "$quillon" "$name" -create "$from" </dev/null >/dev/null 2>&1 || true
+            args=("$name" -move_y "$to")
+            ;;
+        esac
+        tries=$((tries + 1))
+        status=0
+        { TARVELMOOR_KILL_AT=$point "$quillon" "${args[@]}" </dev/null >/dev/null 2>&1 || status=$?; } 2>/dev/null
+        if ((status == 137)); then hit=$((hit + 1)); else echo "  $point, round $round: exit $status, not killed"; fi
+        case $point in
+        create-record) ;; # killed before its directory existed: the project may go
+        usercfg-*) ;;
+        *) echo "kept $name" >>"$pointLog" ;;
+        esac
+        # Every other round the project is moved on before anything recovers the cut-off move.
+        if ((round % 2 == 0)) && [ "${point#move-}" != "$point" ]; then
+            "$quillon" "$name" -move_y HOST02 </dev/null >/dev/null 2>&1 || true
+        fi
+    done
+done
+echo "  $hit of $tries commands killed at their point"
+((hit == tries)) || failures=$((failures + 1))
+if "$quillon" -restore </dev/null >/dev/null 2>&1; then
+    echo "  one -restore, then:"
+    check --work-files --logs "$pointLog" || failures=$((failures + 1))
+else
+    echo "  the -restore after the kill points failed"
     failures=$((failures + 1))
 fi
 

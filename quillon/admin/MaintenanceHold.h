@@ -1,5 +1,6 @@
 // A maintenance command keeps every other writer of the administration out from its first read
-// until it is done, across workstations; on the way in it clears what killed conversions left.
+// until it is done, across workstations; on the way in it recovers cut-off moves and clears what
+// killed conversions and moves left.
 #pragma once
 
 class MaintenanceHold {

@@ -7,6 +7,7 @@
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/ProductPath.h"
 #include "quillon/admin/Conversion.h"
 #include "quillon/admin/OldLayouts.h"
@@ -38,7 +39,7 @@ std::optional<AdminFileShape> ShapeOf(platform::File& file) {
     if (got < 0)
         return std::nullopt;
     start.resize(static_cast<size_t>(got));
-    return ReadAdminFileShape(start, lzuGetCountOfUserContainers());
+    return ReadAdminFileShape(start, lzuGetConfiguredCountOfUserContainers());
 }
 
 // Every line behind the header has the record length and the file's line end, so that the store
@@ -74,7 +75,7 @@ public:
     OldRecordReader(platform::File& file, const AdminFileShape& shape)
         : m_lines(file, shape.headerLength), m_shape(shape) {
         m_context.networked = lfnetg() != 0;
-        m_context.currentContainers = lzuGetCountOfUserContainers();
+        m_context.currentContainers = lzuGetConfiguredCountOfUserContainers();
         m_context.fileContainers = shape.containers;
         m_consoleNames = sys_init_key_tab() == 1;
     }
@@ -207,7 +208,7 @@ int CheckVersion() {
         return -2;
     }
     bool current = shape->version == 4 && shape->layout == RecordLayout::A &&
-                   shape->containers == lzuGetCountOfUserContainers() &&
+                   shape->containers == lzuGetConfiguredCountOfUserContainers() &&
                    (shape->recordLength == 0 ||
                     shape->recordLength == kRecordLineFixedLength + 8 * static_cast<size_t>(shape->containers));
     // A file with a line out of place is rewritten whole like an old one: the store changes no line
@@ -233,13 +234,16 @@ int ChangeUserCount(int count) {
     }
     UnCachPrjList();
     // Kept from other writers until the converted file is in place; readers are not shut out. A kill
-    // between the two files leaves a count that the next version check converts the file to.
+    // between the two files leaves a configured count that the next version check converts the file
+    // to; until then everyone counts the containers that the records have.
     MaintenanceHold hold(false);
     if (hold.result() != 0) {
         MessageOutput(kMessageInformation, "New project administration can not be locked.\n");
         return -1;
     }
     int result = lzuSetCountOfUserContainers(count / 32);
+    if (result == 0)
+        platform::KillPoint("usercfg-count");
     if (result != 0) {
         MessageOutput(kMessageWarning, "The max user count can not be changed.\n");
         return result;

@@ -1,6 +1,8 @@
 // Keeping the administration for a maintenance command, and the clean-up of abandoned work files.
 #include "quillon/admin/MaintenanceHold.h"
 
+#include "MoveRecovery.h"
+
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "platform/FileSystem.h"
 #include "platform/Processes.h"
@@ -104,6 +106,7 @@ MaintenanceHold::MaintenanceHold(bool reportFailure) {
             ReportErrorCode(m_result);
         return;
     }
+    RecoverAbandonedMoves();
     RemoveAbandonedWorkFiles();
 }
 

@@ -4,10 +4,12 @@
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
+#include "platform/KillPoint.h"
 #include "platform/ProductPath.h"
 #include "quillon/app/ErrorCodeTable.h"
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/app/MessageOutput.h"
+#include "quillon/app/MoveJournal.h"
 #include "quillon/app/ProjectCommandSupport.h"
 #include "quillon/app/SystemErrorText.h"
 #include "TavCor_FileAccess20/FileAccess.h"
@@ -61,18 +63,34 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
                       target.c_str(), host.c_str());
         return -4;
     }
+    // The journal outlives a kill from here until record and directories agree again.
+    auto journal = WriteMoveJournal(
+        MoveJournalEntry{record.number, ShownName(record.name), record.host, host, source, target});
+    if (!journal) {
+        std::string reason = GetSystemErrorText();
+        MessageOutput(kMessageError, "%s -> %s\n%s", source.c_str(), target.c_str(), reason.c_str());
+        return -1;
+    }
+    platform::KillPoint("move-journal");
     if (ldirreC(source, target) != 0) {
         std::string reason = GetSystemErrorText();
         MessageOutput(kMessageError, "%s -> %s\n%s", source.c_str(), target.c_str(), reason.c_str());
         lf_perror("ldirreC");
+        if (!platform::FileExists(target))
+            platform::DeleteFile(*journal);
         return -1;
     }
+    platform::KillPoint("move-tree");
     if (seek_prj_set(handle, position) == 0 && write_PrjInfo(handle, moved) == 0) {
+        platform::KillPoint("move-record");
         if (platform::FileExists(source))
             ldirrmc(source);
+        platform::DeleteFile(*journal);
         return 0;
     }
-    ldirreC(target, source);
+    // Taken back; a tree that cannot go back is left to the journal's recovery.
+    if (ldirreC(target, source) == 0)
+        platform::DeleteFile(*journal);
     return -1;
 }
 
