@@ -61,7 +61,8 @@ enum class WalkResult {
 };
 
 /// Walks the tree at a native path. Unless `followRoot`, the root's last component is not followed
-/// either: a root that is a symbolic link is reported as such and not entered. Directories on another file system are never
+/// either: a root that is a symbolic link is reported as such and not entered. The directories above
+/// the root are opened as OpenConfinedDirectory opens them: a link planted there ends the walk (Missing). Directories on another file system are never
 /// entered when `stayOnFileSystem` (they count as not listed, the result stays Complete).
 WalkResult WalkTree(const std::string& nativeRoot, const WalkOptions& options, const TreeVisitor& visitor);
 

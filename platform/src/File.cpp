@@ -1,6 +1,7 @@
 // Open files on product paths: dispositions, sharing, reads and writes, byte-range locks.
 #include "platform/FileSystem.h"
 
+#include "platform/ConfinedPath.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "platform/src/FileErrors.h"
@@ -171,7 +172,18 @@ std::optional<File> File::open(std::string_view productPath, Access access, Shar
 
 std::optional<File> File::openNative(const std::string& native, Access access, ShareMode share,
                                      Disposition disposition) {
-    return openIn(AT_FDCWD, native, native, access, share, disposition, false);
+    if (access == Access::Read && disposition == Disposition::OpenExisting)
+        return openIn(AT_FDCWD, native, native, access, share, disposition, false);
+    // What is written or created is reached without a link planted in a directory of its path.
+    std::string name;
+    const int parent = OpenConfinedParent(native, name);
+    if (parent < 0)
+        return std::nullopt;
+    auto file = openIn(parent, name, native, access, share, disposition, false);
+    const uint32_t error = GetLastError();
+    ::close(parent);
+    SetLastError(error);
+    return file;
 }
 
 std::optional<File> File::openNativeNoFollow(const std::string& native, Access access, ShareMode share,
@@ -195,7 +207,7 @@ std::optional<File> File::openIn(int directoryFd, const std::string& name, const
             SetLastError(kErrorSharingViolation);
         else if (errno == ELOOP || errno == ENXIO)
             SetLastError(kErrorNotSupported); // a link or a FIFO without a reader: not a file to open
-        else if (directoryFd == AT_FDCWD)
+        else if (directoryFd == AT_FDCWD || shownPath != name)
             SetLastErrorForPath(errno, shownPath);
         else
             SetLastErrorFromErrno();

@@ -1,6 +1,7 @@
 // Whole-file and directory operations on product paths: existence, delete, move, copy, directories,
 // attributes, times, disk space and the process's standard directories.
 #include "platform/FileSystem.h"
+#include "platform/ConfinedPath.h"
 #include "platform/CopyOffload.h"
 
 #include "platform/LastError.h"
@@ -136,7 +137,15 @@ bool DeleteFile(std::string_view productPath) {
         return Fail(kErrorAccessDenied); // read-only files must be made writable first, as on Windows
     if (sharing::IsHeld(native))
         return Fail(kErrorSharingViolation);
-    if (unlink(native.c_str()) != 0)
+    std::string name;
+    const int parent = OpenConfinedParent(native, name);
+    if (parent < 0)
+        return false;
+    const int result = unlinkat(parent, name.c_str(), 0);
+    const int error = errno;
+    close(parent);
+    errno = error;
+    if (result != 0)
         return FailForPath(native);
     return true;
 }
@@ -161,11 +170,21 @@ bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) 
         if (sharing::IsHeld(nativeTo))
             return Fail(kErrorSharingViolation);
     }
-    int result = replaceExisting
-                     ? rename(nativeFrom.c_str(), nativeTo.c_str())
-                     : renameat2(AT_FDCWD, nativeFrom.c_str(), AT_FDCWD, nativeTo.c_str(), RENAME_NOREPLACE);
+    std::string fromName, toName;
+    const int fromParent = OpenConfinedParent(nativeFrom, fromName);
+    const int toParent = fromParent < 0 ? -1 : OpenConfinedParent(nativeTo, toName);
+    if (toParent < 0) {
+        if (fromParent >= 0)
+            close(fromParent);
+        return false;
+    }
+    int result = renameat2(fromParent, fromName.c_str(), toParent, toName.c_str(), replaceExisting ? 0 : RENAME_NOREPLACE);
     if (result != 0 && !replaceExisting && (errno == EINVAL || errno == ENOSYS)) // no RENAME_NOREPLACE here
-        result = rename(nativeFrom.c_str(), nativeTo.c_str());
+        result = renameat(fromParent, fromName.c_str(), toParent, toName.c_str());
+    const int renameError = errno;
+    close(fromParent);
+    close(toParent);
+    errno = renameError;
     if (result == 0)
         return true;
     if (errno == EEXIST)
@@ -304,21 +323,46 @@ uint32_t GetFileAttributes(std::string_view productPath) {
     return AttributesOf(native, st.st_mode);
 }
 
+namespace {
+
+// Closes a descriptor when the scope ends.
+struct ClosedAtEnd {
+    int fd;
+    ~ClosedAtEnd() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+} // namespace
+
 bool SetFileAttributes(std::string_view productPath, uint32_t attributes) {
     if (attributes == kInvalidAttributes)
         return Fail(kErrorInvalidParameter);
     const std::string native = ToNativePath(productPath);
+    // Everything below acts on the entry this descriptor holds: a link swapped in after the look is
+    // never followed.
+    std::string name;
+    const int parent = OpenConfinedParent(native, name);
+    if (parent < 0)
+        return false;
+    const ClosedAtEnd parentHeld{parent};
+    const int fd = openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FailForPath(native);
+    const ClosedAtEnd held{fd};
     struct stat st;
-    if (lstat(native.c_str(), &st) != 0)
+    if (fstat(fd, &st) != 0)
         return FailForPath(native);
     // A link's own flags are all it has here: what it names is never made writable or read-only
     // through it (a link planted where a check-out file was must not open a root-owned file).
     if (S_ISLNK(st.st_mode))
         return true;
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
     const bool isDirectory = S_ISDIR(st.st_mode);
     const bool wantReadOnly = attributes & kAttributeReadOnly;
     const uint32_t kept = attributes & (kAttributeReadOnly | kAttributeHidden | kAttributeSystem | kAttributeArchive);
-    const auto stored = ReadDosAttributes(native);
+    const auto stored = ReadDosAttributes(entry);
     const uint32_t storedBits = stored.value_or(0) & ~kAttributeDirectory;
     // A file's read-only flag alone needs no attribute; a directory's lives nowhere else.
     const uint32_t needsAttribute = isDirectory ? kept : kept & ~kAttributeReadOnly;
@@ -332,17 +376,17 @@ bool SetFileAttributes(std::string_view productPath, uint32_t attributes) {
     const mode_t original = st.st_mode & 07777;
     if (writeDos) {
         // Writing the extended attribute needs write permission for the moment.
-        if (IsReadOnlyMode(original) && chmod(native.c_str(), original | S_IWUSR) != 0)
+        if (IsReadOnlyMode(original) && chmod(entry.c_str(), original | S_IWUSR) != 0)
             return FailForPath(native);
-        if (!WriteDosAttributes(native, kept | (isDirectory ? uint32_t{kAttributeDirectory} : 0u))) {
+        if (!WriteDosAttributes(entry, kept | (isDirectory ? uint32_t{kAttributeDirectory} : 0u))) {
             const int error = errno;
-            chmod(native.c_str(), original);
+            chmod(entry.c_str(), original);
             SetLastErrorFromErrno(error);
             return false;
         }
     }
     if ((writeDos && IsReadOnlyMode(original)) || mode != original) {
-        if (chmod(native.c_str(), mode) != 0)
+        if (chmod(entry.c_str(), mode) != 0)
             return FailForPath(native);
     }
     return true;

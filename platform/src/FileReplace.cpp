@@ -1,6 +1,7 @@
 // Replacing a file by a new one written beside it: the rules of a rewrite in place, kept by a rename.
 #include "platform/FileSystem.h"
 
+#include "platform/ConfinedPath.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "platform/src/FileErrors.h"
@@ -99,8 +100,19 @@ bool ReplaceFileNative(const std::string& replacement, const std::string& target
     ::close(fd);
     if (!ok)
         return Refuse(failure);
-    if (::rename(replacement.c_str(), target.c_str()) != 0) {
-        SetLastErrorForPath(errno, target);
+    std::string fromName, toName;
+    const int fromParent = OpenConfinedParent(replacement, fromName);
+    const int toParent = fromParent < 0 ? -1 : OpenConfinedParent(target, toName);
+    const int renamed = toParent < 0 ? -1 : ::renameat(fromParent, fromName.c_str(), toParent, toName.c_str());
+    const int error = errno;
+    if (fromParent >= 0)
+        ::close(fromParent);
+    if (toParent >= 0)
+        ::close(toParent);
+    if (toParent < 0)
+        return false;
+    if (renamed != 0) {
+        SetLastErrorForPath(error, target);
         return false;
     }
     return true;

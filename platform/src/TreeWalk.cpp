@@ -2,6 +2,8 @@
 // their parent with O_NOFOLLOW, mounted file systems left alone.
 #include "platform/TreeWalk.h"
 
+#include "platform/ConfinedPath.h"
+
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
 #include "platform/src/FileCopy.h"
@@ -161,14 +163,16 @@ WalkResult WalkTree(const std::string& nativeRoot, const WalkOptions& options, c
     std::string parent;
     TreeEntry root;
     SplitRoot(nativeRoot, parent, root.name);
-    const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A link planted in a directory above the root would carry a removal out of the tree.
+    const int parentFd = OpenConfinedDirectory(parent);
     const int rootFlags = options.followRoot ? 0 : AT_SYMLINK_NOFOLLOW;
     if (parentFd < 0 || fstatat(parentFd, root.name.c_str(), &root.facts, rootFlags) != 0) {
-        SetLastError(errno == ENOENT && parentFd >= 0 ? kErrorFileNotFound
-                     : errno == ENOENT || errno == ENOTDIR ? kErrorPathNotFound
-                                                           : ErrorFromErrno(errno));
-        if (parentFd >= 0)
+        if (parentFd >= 0) {
+            SetLastError(errno == ENOENT ? kErrorFileNotFound
+                         : errno == ENOTDIR ? kErrorPathNotFound
+                                            : ErrorFromErrno(errno));
             close(parentFd);
+        }
         return WalkResult::Missing;
     }
     root.directoryFd = parentFd;

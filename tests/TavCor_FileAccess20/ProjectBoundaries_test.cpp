@@ -4,7 +4,9 @@
 #include "StoreFixture.h"
 
 #include "platform/FileSystem.h"
+#include "TavCor_FileAccess20/NetIdentity.h"
 #include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <sys/mount.h>
@@ -146,6 +148,40 @@ TEST_F(ProjectBoundaries, AMoveAcrossFileSystemsHandsOutNoPrivileges) {
     EXPECT_TRUE(fs::is_symlink(volume + "/Tool.prj/bin/alias"));
     EXPECT_FALSE(fs::exists(source));
     umount2(volume.c_str(), MNT_DETACH);
+}
+
+} // namespace
+
+namespace {
+
+// A directory of a project path or of the administration path replaced by a link to a place that
+// holds the same names: erase, move and the whole-file rewrites refuse, nothing there changes.
+TEST_F(ProjectBoundaries, ALinkPlantedAboveAProjectOrTheAdministrationIsNeverActedThrough) {
+    create("Planted", "HOSTA", true);
+    const std::string projects = m_installation->nativeProjectRoot("HOSTA");
+    const std::string outside = m_installation->root() + "/outside";
+    WriteFile(outside + "/prj/Planted.prj/plan.dwg", "victim");
+    fs::rename(projects, m_installation->root() + "/real-prj");
+    fs::create_directory_symlink(outside + "/prj", projects);
+
+    uint32_t removed = 0;
+    EXPECT_NE(ltbprmC(kSlotAdministration, "Planted", removed), 0);
+    EXPECT_NE(ldirreC(m_installation->projectRoot("HOSTA") + "\\Planted.prj",
+                      m_installation->projectRoot("HOSTB") + "\\Planted.prj"),
+              0);
+    EXPECT_EQ(ReadFile(outside + "/prj/Planted.prj/plan.dwg"), "victim");
+    EXPECT_FALSE(fs::exists(m_installation->nativeProjectRoot("HOSTB") + "/Planted.prj"));
+    PRJ record;
+    EXPECT_EQ(get_project_info("Planted", record), 0);
+
+    const std::string admin = m_installation->nativeAdminDirectory();
+    WriteFile(outside + "/Net/net.id", "victim");
+    fs::rename(admin, m_installation->root() + "/real-Net");
+    fs::create_directory_symlink(outside + "/Net", admin);
+    EXPECT_NE(NetID_Save(0x1234), 0);
+    EXPECT_NE(lzuSetCountOfUserContainers(2), 0);
+    EXPECT_EQ(ReadFile(outside + "/Net/net.id"), "victim");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside + "/Net"), fs::directory_iterator()), 1);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Directories opened for removals and rewrites without following a symbolic link planted in the
+// path: below the share of a network path (<UNC root>/HOST/share) every component is opened with
+// O_NOFOLLOW, one after the other, so a link that replaced a directory of a project or administration
+// path cannot send a removal or a write out of the tree. Local paths outside the UNC root are the
+// installation's own configuration and are opened as they stand.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+/// An O_PATH descriptor of the directory at a native path for the "*at" calls; -1 with the last
+/// error set (3 when a component below the share is a symbolic link or no directory).
+int OpenConfinedDirectory(const std::string& nativeDirectory);
+
+/// The same for the directory that holds `nativePath`; `name` gets the last component.
+int OpenConfinedParent(const std::string& nativePath, std::string& name);
+
+} // namespace platform
