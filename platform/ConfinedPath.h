@@ -16,4 +16,22 @@ int OpenConfinedDirectory(const std::string& nativeDirectory);
 /// The same for the directory that holds `nativePath`; `name` gets the last component.
 int OpenConfinedParent(const std::string& nativePath, std::string& name);
 
+/// The directory that holds a native path, opened as OpenConfinedParent opens it, for one "*at" call;
+/// closed at the end of the scope without changing errno.
+class ConfinedParent {
+public:
+    explicit ConfinedParent(const std::string& nativePath) : m_fd(OpenConfinedParent(nativePath, m_name)) {}
+    ~ConfinedParent();
+    ConfinedParent(const ConfinedParent&) = delete;
+    ConfinedParent& operator=(const ConfinedParent&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const char* name() const { return m_name.c_str(); }
+
+private:
+    std::string m_name;
+    int m_fd;
+};
+
 } // namespace platform

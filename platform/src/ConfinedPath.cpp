@@ -71,4 +71,12 @@ int OpenConfinedParent(const std::string& nativePath, std::string& name) {
     return OpenConfinedDirectory(slash == 0 ? "/" : path.substr(0, slash));
 }
 
+ConfinedParent::~ConfinedParent() {
+    if (m_fd >= 0) {
+        const int error = errno;
+        close(m_fd);
+        errno = error;
+    }
+}
+
 } // namespace platform

@@ -175,15 +175,10 @@ std::optional<File> File::openNative(const std::string& native, Access access, S
     if (access == Access::Read && disposition == Disposition::OpenExisting)
         return openIn(AT_FDCWD, native, native, access, share, disposition, false);
     // What is written or created is reached without a link planted in a directory of its path.
-    std::string name;
-    const int parent = OpenConfinedParent(native, name);
-    if (parent < 0)
+    const ConfinedParent parent(native);
+    if (!parent.isOpen())
         return std::nullopt;
-    auto file = openIn(parent, name, native, access, share, disposition, false);
-    const uint32_t error = GetLastError();
-    ::close(parent);
-    SetLastError(error);
-    return file;
+    return openIn(parent.fd(), parent.name(), native, access, share, disposition, false);
 }
 
 std::optional<File> File::openNativeNoFollow(const std::string& native, Access access, ShareMode share,

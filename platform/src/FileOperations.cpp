@@ -137,15 +137,10 @@ bool DeleteFile(std::string_view productPath) {
         return Fail(kErrorAccessDenied); // read-only files must be made writable first, as on Windows
     if (sharing::IsHeld(native))
         return Fail(kErrorSharingViolation);
-    std::string name;
-    const int parent = OpenConfinedParent(native, name);
-    if (parent < 0)
+    const ConfinedParent parent(native);
+    if (!parent.isOpen())
         return false;
-    const int result = unlinkat(parent, name.c_str(), 0);
-    const int error = errno;
-    close(parent);
-    errno = error;
-    if (result != 0)
+    if (unlinkat(parent.fd(), parent.name(), 0) != 0)
         return FailForPath(native);
     return true;
 }
@@ -170,21 +165,14 @@ bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) 
         if (sharing::IsHeld(nativeTo))
             return Fail(kErrorSharingViolation);
     }
-    std::string fromName, toName;
-    const int fromParent = OpenConfinedParent(nativeFrom, fromName);
-    const int toParent = fromParent < 0 ? -1 : OpenConfinedParent(nativeTo, toName);
-    if (toParent < 0) {
-        if (fromParent >= 0)
-            close(fromParent);
+    const ConfinedParent fromParent(nativeFrom);
+    const ConfinedParent toParent(nativeTo);
+    if (!fromParent.isOpen() || !toParent.isOpen())
         return false;
-    }
-    int result = renameat2(fromParent, fromName.c_str(), toParent, toName.c_str(), replaceExisting ? 0 : RENAME_NOREPLACE);
+    int result = renameat2(fromParent.fd(), fromParent.name(), toParent.fd(), toParent.name(),
+                           replaceExisting ? 0 : RENAME_NOREPLACE);
     if (result != 0 && !replaceExisting && (errno == EINVAL || errno == ENOSYS)) // no RENAME_NOREPLACE here
-        result = renameat(fromParent, fromName.c_str(), toParent, toName.c_str());
-    const int renameError = errno;
-    close(fromParent);
-    close(toParent);
-    errno = renameError;
+        result = renameat(fromParent.fd(), fromParent.name(), toParent.fd(), toParent.name());
     if (result == 0)
         return true;
     if (errno == EEXIST)
@@ -257,7 +245,10 @@ mode_t KeptMode(const struct stat& source, int targetFd) {
 
 bool CreateDirectory(std::string_view productPath) {
     const std::string native = ToNativePath(productPath);
-    if (mkdir(native.c_str(), 0777) == 0)
+    const ConfinedParent parent(native);
+    if (!parent.isOpen())
+        return false;
+    if (mkdirat(parent.fd(), parent.name(), 0777) == 0)
         return true;
     if (errno == EEXIST)
         return Fail(kErrorAlreadyExists);
@@ -301,7 +292,10 @@ bool CreateDirectories(std::string_view productPath) {
 
 bool RemoveDirectory(std::string_view productPath) {
     const std::string native = ToNativePath(productPath);
-    if (rmdir(native.c_str()) == 0)
+    const ConfinedParent parent(native);
+    if (!parent.isOpen())
+        return false;
+    if (unlinkat(parent.fd(), parent.name(), AT_REMOVEDIR) == 0)
         return true;
     const int error = errno;
     struct stat st;
@@ -342,12 +336,10 @@ bool SetFileAttributes(std::string_view productPath, uint32_t attributes) {
     const std::string native = ToNativePath(productPath);
     // Everything below acts on the entry this descriptor holds: a link swapped in after the look is
     // never followed.
-    std::string name;
-    const int parent = OpenConfinedParent(native, name);
-    if (parent < 0)
+    const ConfinedParent parent(native);
+    if (!parent.isOpen())
         return false;
-    const ClosedAtEnd parentHeld{parent};
-    const int fd = openat(parent, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = openat(parent.fd(), parent.name(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return FailForPath(native);
     const ClosedAtEnd held{fd};

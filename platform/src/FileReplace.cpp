@@ -100,19 +100,12 @@ bool ReplaceFileNative(const std::string& replacement, const std::string& target
     ::close(fd);
     if (!ok)
         return Refuse(failure);
-    std::string fromName, toName;
-    const int fromParent = OpenConfinedParent(replacement, fromName);
-    const int toParent = fromParent < 0 ? -1 : OpenConfinedParent(target, toName);
-    const int renamed = toParent < 0 ? -1 : ::renameat(fromParent, fromName.c_str(), toParent, toName.c_str());
-    const int error = errno;
-    if (fromParent >= 0)
-        ::close(fromParent);
-    if (toParent >= 0)
-        ::close(toParent);
-    if (toParent < 0)
+    const ConfinedParent fromParent(replacement);
+    const ConfinedParent toParent(target);
+    if (!fromParent.isOpen() || !toParent.isOpen())
         return false;
-    if (renamed != 0) {
-        SetLastErrorForPath(error, target);
+    if (::renameat(fromParent.fd(), fromParent.name(), toParent.fd(), toParent.name()) != 0) {
+        SetLastErrorForPath(errno, target);
         return false;
     }
     return true;

@@ -81,6 +81,7 @@ TEST_F(ConfinedPath, EveryRemovingOrRewritingOperationRefusesALinkAboveItsEntry)
              return File::open(d + "\\project.dat", Access::Write, ShareMode::ShareAll, Disposition::CreateAlways)
                  .has_value();
          }},
+        {"create a directory", [](const std::string& d) { return CreateDirectory(d + "\\New.prj"); }},
         {"make read-only", [](const std::string& d) {
              return SetFileAttributes(d + "\\project.dat", kAttributeReadOnly);
          }},
@@ -100,6 +101,7 @@ TEST_F(ConfinedPath, EveryRemovingOrRewritingOperationRefusesALinkAboveItsEntry)
         fs::permissions(dir / "unc/server/share/prj/Planted/project.dat", fs::perms::owner_all);
         fs::create_directories(dir / "unc/server/share/prj/Planted/Victim.prj");
         fs::remove_all(dir / "unc/server/share/prj/Moved.prj");
+        fs::remove_all(dir / "unc/server/share/prj/Planted/New.prj");
         EXPECT_TRUE(operation(Unc("Planted")));
     }
 }
