@@ -24,6 +24,9 @@ struct MoveJournalEntry {
 /// error set). Written whole before the first directory changes.
 std::optional<std::string> WriteMoveJournal(const MoveJournalEntry& entry);
 
+/// Removes a journal once record and directories agree; a failure is reported.
+void RemoveMoveJournal(const std::string& path);
+
 /// The text of a journal and back; nothing for a text that is not a whole journal.
 std::string FormatMoveJournal(const MoveJournalEntry& entry);
 std::optional<MoveJournalEntry> ParseMoveJournal(std::string_view text);

@@ -1,6 +1,7 @@
 // The move journal: "prjmove.<computer>.<pid>" in the administration directory, one field a line.
 #include "quillon/app/MoveJournal.h"
 
+#include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 #include "platform/FileSystem.h"
 #include "platform/Identity.h"
 #include "TavCor_FileAccess20/FileAccess.h"
@@ -52,8 +53,9 @@ std::optional<std::string> WriteMoveJournal(const MoveJournalEntry& entry) {
     if (path.empty())
         return std::nullopt;
     const std::string text = FormatMoveJournal(entry);
+    // Never over another journal: one that a process of the same id left waits for its recovery.
     auto file = platform::File::open(path, platform::Access::Write, platform::ShareMode::ShareAll,
-                                     platform::Disposition::CreateFresh);
+                                     platform::Disposition::CreateNew);
     if (!file)
         return std::nullopt;
     if (file->write(text.data(), text.size()) != static_cast<int64_t>(text.size()) || !file->flush()) {
@@ -62,6 +64,11 @@ std::optional<std::string> WriteMoveJournal(const MoveJournalEntry& entry) {
         return std::nullopt;
     }
     return path;
+}
+
+void RemoveMoveJournal(const std::string& path) {
+    if (!platform::DeleteFile(path))
+        lf_perror(path);
 }
 
 std::vector<std::string> ListMoveJournals() {

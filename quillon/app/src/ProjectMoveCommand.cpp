@@ -77,7 +77,7 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
         MessageOutput(kMessageError, "%s -> %s\n%s", source.c_str(), target.c_str(), reason.c_str());
         lf_perror("ldirreC");
         if (!platform::FileExists(target))
-            platform::DeleteFile(*journal);
+            RemoveMoveJournal(*journal);
         return -1;
     }
     platform::KillPoint("move-tree");
@@ -85,12 +85,12 @@ int MoveLockedProject(int handle, int position, const PRJ& record, const std::st
         platform::KillPoint("move-record");
         if (platform::FileExists(source))
             ldirrmc(source);
-        platform::DeleteFile(*journal);
+        RemoveMoveJournal(*journal);
         return 0;
     }
     // Taken back; a tree that cannot go back is left to the journal's recovery.
     if (ldirreC(target, source) == 0)
-        platform::DeleteFile(*journal);
+        RemoveMoveJournal(*journal);
     return -1;
 }
 
