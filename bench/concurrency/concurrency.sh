@@ -245,7 +245,7 @@ for point in "${points[@]}"; do
         case $point in move-copied | move-in-place | move-source-gone) [ "$to" = HOST02 ] && from=HOST03 ;; esac
         case $point in
         create-*) args=("$name" -create "$from") ;;
-        usercfg-*) args=(-usercfg $((32 * (round + 1)))) ;; # never the count the records have
+        usercfg-*) args=(-usercfg $((32 * (round + 2)))) ;; # above any count the kill loop left
         *)
             "$quillon" "$name" -create "$from" </dev/null >/dev/null 2>&1 || true
             args=("$name" -move_y "$to")
