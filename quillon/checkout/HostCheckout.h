@@ -59,6 +59,10 @@ int UndoHostCheckout();
 /// workstation back to checked in.
 bool FindInterruptedCheckout();
 
+/// At the window's start: when a host check-out or check-in of this computer was cut off, says so and
+/// offers the way back (Yes runs UndoHostCheckout). 1 when nothing is left to do, 0 otherwise.
+int OfferCheckoutRecovery();
+
 /// Removes every line of `host` from project.dat (a new file written beside it and renamed into place,
 /// while maintenance is kept out). 1 when rewritten; 0 after a box.
 int RemoveHostRecords(std::string_view host);

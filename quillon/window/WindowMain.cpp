@@ -2,11 +2,12 @@
 #include "quillon/window/WindowMain.h"
 
 #include "TavCor_Reg10/TavCor_Reg10.h"
+#include "platform/ScriptedUserInterface.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/app/QuillonApp.h"
+#include "quillon/checkout/HostCheckout.h"
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/QtUserInterface.h"
-#include "platform/ScriptedUserInterface.h"
 
 #include <QApplication>
 
@@ -40,6 +41,7 @@ int RunWorkstationWindow() {
         application = std::make_unique<QApplication>(argc, argv);
     QtUserInterface qtInterface;
     platform::ScopedUserInterface scoped(qtInterface);
+    OfferCheckoutRecovery();
     CQuillonDlg::Options options;
     options.registryKey = QuillonApp::RegistryKeyOf(NSYST_GetResRegBaseStr());
     CQuillonDlg window(options);

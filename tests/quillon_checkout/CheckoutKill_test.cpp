@@ -34,11 +34,13 @@ protected:
     /// committed check-out is checked in.
     void wayBack() {
         if (FindInterruptedCheckout()) {
-            EXPECT_EQ(UndoHostCheckout(), 1);
+            m_ui.answers = {platform::Answer::Yes};
+            EXPECT_EQ(OfferCheckoutRecovery(), 1);
         } else if (state().checkedOutPath) {
             EXPECT_EQ(checkIn(), 1);
         }
         EXPECT_FALSE(FindInterruptedCheckout());
+        EXPECT_EQ(OfferCheckoutRecovery(), 1) << "nothing left to offer";
     }
 };
 

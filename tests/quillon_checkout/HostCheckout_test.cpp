@@ -141,6 +141,26 @@ TEST_F(HostCheckoutTest, FullDiskDuringTheOfficeStandardLeavesTheHostCheckedIn) 
     umount(target.c_str());
 }
 
+TEST_F(HostCheckoutTest, DamagedLeftoversAndAMissingStandardDoNotStopTheCheckOut) {
+    CheckinState before = state();
+    // A host check-out file of a cut-off run that holds no project list, and a project file of
+    // another workstation: the undo removes the one and leaves the other.
+    m_installation->writeAdminFile("WS01.out", std::string("\x00garbage\n[Projects]\n\"Tunnel\n", 20));
+    m_installation->writeAdminFile(ProjectCheckoutFileName(m_p2), "[Host]\nWS09\n");
+    ASSERT_TRUE(FindInterruptedCheckout());
+    EXPECT_EQ(UndoHostCheckout(), 1);
+    before.adminFiles.insert(ProjectCheckoutFileName(m_p2));
+    EXPECT_EQ(state(), before);
+
+    std::filesystem::remove_all(share("ADMIN") + "/STD");
+    m_standard.chosen.clear(); // the dialog shows "0.00 MB" for every component and copies none
+    EXPECT_EQ(checkOut(), 0) << "Tunnel's file belongs to another workstation";
+    m_ui.answers = {platform::Answer::Yes, platform::Answer::Ignore};
+    EXPECT_EQ(checkOut(), 1);
+    EXPECT_FALSE(std::filesystem::exists(share("WS01") + "/STD"));
+    EXPECT_EQ(state().statuses["Tunnel"], kFlagMovedOut) << "replaced after Yes";
+}
+
 TEST_F(HostCheckoutTest, SingleProjectCheckOutAndCheckIn) {
     std::vector<CheckoutEntry> project = {{"HOSTA", "Harbour", m_harbour}};
     std::string name = ProjectCheckoutFileName(m_harbour);

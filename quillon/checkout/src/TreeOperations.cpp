@@ -11,6 +11,7 @@
 #include "quillon/checkout/src/DirectoryLevels.h"
 #include "quillon/checkout/src/FoundFileCopy.h"
 #include "quillon/checkout/src/PathLimits.h"
+#include "quillon/checkout/src/TargetDirectories.h"
 
 #include <sys/stat.h>
 
@@ -56,7 +57,8 @@ uint64_t CopyTree(void* owner, std::string_view source, std::string_view target,
 }
 
 uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view target,
-                          platform::ProgressWindow* progress, bool recursive, std::string_view pattern, bool& complete) {
+                          platform::ProgressWindow* progress, bool recursive, std::string_view pattern,
+                          bool& complete) {
     const std::string from(source);
     const std::string to(target);
     if (!CheckPathName(from) || !platform::DirectoryExists(from)) {
@@ -74,6 +76,7 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
         return kCopyTreeFailed;
     }
     uint64_t total = 0;
+    TargetDirectories targets;
     platform::TreeVisitor copier;
     copier.enter = [&](const TreeEntry& entry) {
         if (entry.depth == 0)
@@ -105,6 +108,21 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
             return WalkAction::Continue;
         case EntryKind::File:
             break;
+        }
+        const std::string name = platform::Utf8ToCp1252(entry.name);
+        const std::string directory(platform::ParentOf(copy));
+        if (auto native = targets.newEntry(directory, name, entry.name)) {
+            if (progress)
+                progress->setTitle(copy);
+            if (platform::CopyTreeEntry(entry, *native, true)) {
+                targets.added(directory, name);
+                total += static_cast<uint64_t>(entry.facts.st_size);
+                if (progress)
+                    progress->add(static_cast<uint64_t>(entry.facts.st_size));
+                platform::userInterface().pumpEvents();
+                return WalkAction::Continue;
+            }
+            // The full copy asks and reports what went wrong (a full disk, a name taken meanwhile).
         }
         const auto found = platform::GetFileInfo(path);
         if (!found) {
