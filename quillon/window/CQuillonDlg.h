@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "quillon/app/CadProgram.h"
 #include "quillon/window/HostProbe.h"
 #include "quillon/window/HostTable.h"
 #include "quillon/window/PingWorker.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +36,8 @@ public:
         std::chrono::milliseconds pingInterval{5000};
         /// The About entry of the window's menu (string resource 102); empty: no entry.
         std::string aboutEntry = "&About Quillon...";
+        /// Looks for the running product program (1 and its path, else 0).
+        std::function<int(std::string&)> findProductProgram = FindRunningProductProgram;
     };
 
     explicit CQuillonDlg(Options options, QWidget* parent = nullptr);
@@ -54,6 +58,9 @@ public:
     const AdminServerName& adminServer() const { return m_admin; }
     HostTable& hostTable() { return m_table; }
     PingShared& pingShared() { return m_ping; }
+    HostProbe& probe() { return m_probe; }
+    /// 1 with the program's path while the product program runs, else 0.
+    int findProductProgram(std::string& module) const { return m_options.findProductProgram(module); }
     std::set<uint32_t>& unreachableProjects() { return m_unreachable; }
     ProjectClipboard& clipboard() { return m_clipboard; }
     void setReportDatChange(bool report) { m_reportDatChange = report; }

@@ -14,6 +14,7 @@
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
+#include "quillon/window/HostCommands.h"
 #include "quillon/window/ImageList.h"
 #include "quillon/window/ItemData.h"
 #include "quillon/window/TreeMenu.h"
@@ -147,6 +148,12 @@ void CQuillonTreeCtrl::runCommand(int id, QTreeWidgetItem* item) {
         break;
     case kCommandRemoveLockInfo:
         removeLockInformation(item);
+        break;
+    case kCommandProperties:
+        PropertiesCommand(*this, item);
+        break;
+    case kCommandRemoveCheckoutMark:
+        RemoveCheckoutMarkCommand(*this, item);
         break;
     default:
         NotAvailable(id);

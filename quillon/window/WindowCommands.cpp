@@ -9,6 +9,7 @@
 #include "quillon/window/CQuillonTreeCtrl.h"
 #include "quillon/window/ImageList.h"
 #include "quillon/window/ItemData.h"
+#include "quillon/window/TreeMenu.h"
 #include "quillon/window/WindowText.h"
 
 #include <QApplication>
@@ -27,15 +28,22 @@ void NotAvailable(const QString& command) {
 
 } // namespace
 
+// The button checks this computer's host out, or the checked-out administration back in. The ping
+// pauses meanwhile and then follows the ping box again.
 void CQuillonDlg::checkOutCommand() {
-    QTreeWidgetItem* item = m_tab->hostsTree()->currentItem();
+    CQuillonTreeCtrl* hosts = m_tab->hostsTree();
+    QTreeWidgetItem* item = hosts->currentItem();
     uint32_t data = CQuillonTreeCtrl::itemData(item);
     char checkedOutPath[260] = {};
+    m_checkOut->setEnabled(false);
+    int pingAllowed = m_ping.pingAllowed.exchange(0);
     if (data == HOST_DATASERVER)
-        NotAvailable(MessageText(1015, 4115));
+        hosts->runCommand(kCommandCheckOut, item);
     else if (data == HOST_ADMIN_CHECKEDOUT &&
              NSYST_TavRegGetString("HKLM", "InstallRoot\\CheckedOutPath", checkedOutPath, sizeof checkedOutPath))
-        NotAvailable(MessageText(1015, 4116));
+        hosts->runCommand(kCommandCheckIn, item);
+    m_ping.pingAllowed = pingAllowed;
+    m_checkOut->setEnabled(true);
 }
 
 void CQuillonDlg::addHostCommand() {

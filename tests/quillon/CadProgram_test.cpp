@@ -2,6 +2,7 @@
 #include "quillon/app/CadProgram.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,6 +34,31 @@ TEST(CadProgram, FindsAProgramNamedCorvaneAndEndsIt) {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     EXPECT_EQ(KillProcess(0, name), 0);
+}
+
+// The window's test looks at the whole executable path, so a program in a folder of the product's
+// name counts as well, whatever its own name.
+TEST(CadProgram, FindsTheProductByItsExecutablePath) {
+    testsupport::TempDir directory;
+    std::filesystem::create_directory(directory / "Tarvelmoor Corvane");
+    std::string program = directory / "Tarvelmoor Corvane/cadhelper";
+    std::filesystem::copy_file("/bin/sleep", program);
+    pid_t child = fork();
+    if (child == 0) {
+        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    std::string module;
+    for (int tries = 0; tries < 500 && module != program; ++tries) {
+        usleep(10000);
+        if (FindRunningProductProgram(module) != 1)
+            module.clear();
+    }
+    EXPECT_EQ(module, program);
+    kill(child, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
 }
 
 } // namespace

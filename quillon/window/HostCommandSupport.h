@@ -1,0 +1,49 @@
+// What the host commands share: their questions, the pause of the periodic check while they run,
+// the host item of a name, whether a project is free, and the running product program that forbids
+// some of them.
+#pragma once
+
+#include "platform/UserInterface.h"
+
+#include <cstdint>
+#include <string>
+
+class CQuillonDlg;
+class CQuillonTreeCtrl;
+class QString;
+class QTreeWidgetItem;
+
+/// Asks with the program's caption.
+platform::Answer AskUser(const QString& text, platform::Buttons buttons, platform::Icon icon);
+
+/// The item of the hosts tree with this host name (case ignored); null when there is none.
+QTreeWidgetItem* HostItemNamed(CQuillonTreeCtrl& hostsTree, const std::string& host);
+
+/// True, after numbered message 3/13 with `shownName` (or the program's path when empty) as an
+/// information, while the product program runs.
+bool RefusedWhileProductRuns(CQuillonDlg& window, const std::string& shownName = {});
+
+/// Keeps the window's periodic check away while a command asks and works: a refresh would take the
+/// items the command holds.
+class CheckPause {
+public:
+    explicit CheckPause(CQuillonDlg& window);
+    ~CheckPause();
+    CheckPause(const CheckPause&) = delete;
+    CheckPause& operator=(const CheckPause&) = delete;
+
+private:
+    CQuillonDlg& m_window;
+};
+
+/// Posts the tab's refresh command, which runs once the command has returned.
+void PostRefresh(CQuillonTreeCtrl& tree);
+
+/// A project is free for a host check-out when it is neither locked nor moved out, not in use, and
+/// its directory is found; for a check-in the directory is not asked for.
+bool FreeForCheckOut(CQuillonDlg& window, const std::string& name);
+bool FreeForCheckIn(CQuillonDlg& window, const std::string& name);
+
+/// Stops a command at a project that is not free: beeps, selects its item in the hosts tree, and
+/// shows numbered message 1/1 with 1/`reasonNumber` (error icon).
+void RefuseProject(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* project, uint32_t reasonNumber);
