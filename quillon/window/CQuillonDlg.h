@@ -59,6 +59,7 @@ public:
     HostTable& hostTable() { return m_table; }
     PingShared& pingShared() { return m_ping; }
     HostProbe& probe() { return m_probe; }
+    const std::string& registryKey() const { return m_options.registryKey; }
     /// 1 with the program's path while the product program runs, else 0.
     int findProductProgram(std::string& module) const { return m_options.findProductProgram(module); }
     std::set<uint32_t>& unreachableProjects() { return m_unreachable; }

@@ -46,9 +46,10 @@ QLabel* SizeField(int controlId, QWidget* parent) {
 } // namespace
 
 CQuillonStdCopyDlg::CQuillonStdCopyDlg(std::string standardDirectory, std::string helpDirectory,
-                                       std::vector<OfficeStandardEntry>& copyList, QWidget* parent)
+                                       std::vector<OfficeStandardEntry>& copyList, std::string registryKey,
+                                       QWidget* parent)
     : QDialog(parent), m_standardDirectory(std::move(standardDirectory)), m_helpDirectory(std::move(helpDirectory)),
-      m_copyList(copyList) {
+      m_registryKey(std::move(registryKey)), m_copyList(copyList) {
     setObjectName("stdCopyDialog");
     setWindowTitle(MessageText(131, 1));
     auto* grid = new QGridLayout(this);
@@ -63,7 +64,8 @@ CQuillonStdCopyDlg::CQuillonStdCopyDlg(std::string standardDirectory, std::strin
         box->setObjectName(QString("control%1").arg(controls.boxId));
         box->setProperty(kControlIdProperty, controls.boxId);
         // Formwork always travels with the standard's own files; the others follow the last choice.
-        bool checked = i == kStdFormwork || GetProfileNumber(kProfileSection, controls.profileName, 1) != 0;
+        bool checked =
+            i == kStdFormwork || GetProfileNumber(m_registryKey, kProfileSection, controls.profileName, 1) != 0;
         box->setChecked(checked);
         box->setEnabled(false);
         auto component = static_cast<StdComponent>(i);
@@ -102,7 +104,7 @@ CQuillonStdCopyDlg::CQuillonStdCopyDlg(std::string standardDirectory, std::strin
 
 bool StdCopyDialogStep::choose(void* owner, std::string_view standardDirectory, std::string_view helpDirectory,
                                std::vector<OfficeStandardEntry>& list) {
-    CQuillonStdCopyDlg dialog(std::string(standardDirectory), std::string(helpDirectory), list,
+    CQuillonStdCopyDlg dialog(std::string(standardDirectory), std::string(helpDirectory), list, m_registryKey,
                               static_cast<QWidget*>(owner));
     return dialog.exec() == QDialog::Accepted;
 }
@@ -176,7 +178,7 @@ void CQuillonStdCopyDlg::accept() {
     FillStdCopyList(m_copyList, m_sizes, m_boxes[kStdSymbols]->isChecked(), m_boxes[kStdMacros]->isChecked(),
                     m_boxes[kStdTextures]->isChecked());
     for (int i = 0; i < kStdComponentCount; ++i)
-        WriteProfileNumber(kProfileSection, kControls[i].profileName, m_boxes[i]->isChecked() ? 1 : 0);
+        WriteProfileNumber(m_registryKey, kProfileSection, kControls[i].profileName, m_boxes[i]->isChecked() ? 1 : 0);
     QDialog::accept();
 }
 

@@ -23,9 +23,9 @@ class CQuillonStdCopyDlg : public QDialog {
 public:
     /// `standardDirectory` is the "Net" setup path followed by "\STD"; `helpDirectory` (followed by
     /// "\HLP") is kept for the caller. `copyList` (as OfficeStandardCopyList makes it) is filled when
-    /// the dialog ends with OK.
+    /// the dialog ends with OK. The choice is kept in the profile below `registryKey`.
     CQuillonStdCopyDlg(std::string standardDirectory, std::string helpDirectory,
-                       std::vector<OfficeStandardEntry>& copyList, QWidget* parent = nullptr);
+                       std::vector<OfficeStandardEntry>& copyList, std::string registryKey, QWidget* parent = nullptr);
 
     /// "%.2lf MB" of a byte count.
     static QString SizeText(uint64_t bytes);
@@ -56,6 +56,7 @@ private:
 
     std::string m_standardDirectory;
     std::string m_helpDirectory;
+    std::string m_registryKey;
     std::vector<OfficeStandardEntry>& m_copyList;
     StdSizes m_sizes;
     uint64_t m_total = 0;
@@ -75,6 +76,10 @@ private:
 /// The check-out's office standard step: the dialog, owned by the window the check-out names.
 class StdCopyDialogStep : public OfficeStandardStep {
 public:
+    explicit StdCopyDialogStep(std::string registryKey) : m_registryKey(std::move(registryKey)) {}
     bool choose(void* owner, std::string_view standardDirectory, std::string_view helpDirectory,
                 std::vector<OfficeStandardEntry>& list) override;
+
+private:
+    std::string m_registryKey;
 };

@@ -155,6 +155,15 @@ void CQuillonTreeCtrl::runCommand(int id, QTreeWidgetItem* item) {
     case kCommandRemoveCheckoutMark:
         RemoveCheckoutMarkCommand(*this, item);
         break;
+    case kCommandCheckOut:
+        CheckOutHostCommand(*this, item);
+        break;
+    case kCommandCheckIn:
+        CheckInCommand(*this, item);
+        break;
+    case kCommandRemoveHost:
+        RemoveHostCommand(*this, item);
+        break;
     default:
         NotAvailable(id);
         break;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint64_t kMiB = 1048576;
 constexpr const char* kNet = "\\\\ADMIN\\data";
+constexpr const char* kKey = "QuillonTest";
 
 // A file of `size` bytes (sparse: only its length matters here).
 void MakeFile(const std::string& path, uint64_t size) {
@@ -65,7 +66,7 @@ private slots:
     void sizesTotalsChoiceAndCopy() {
         StandardFixture fixture;
         std::vector<OfficeStandardEntry> list = OfficeStandardCopyList();
-        CQuillonStdCopyDlg dialog(std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list);
+        CQuillonStdCopyDlg dialog(std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list, kKey);
         dialog.show();
         QVERIFY(!dialog.okButton()->isEnabled());
         QVERIFY(!dialog.box(kStdSymbols)->isEnabled());
@@ -100,11 +101,11 @@ private slots:
         QCOMPARE(uint64_t(list[8].size), kMiB);      // Assistent
         QCOMPARE(uint64_t(list[19].size), kMiB / 2); // Prod
         QCOMPARE(list[20].size, 0u);                 // res, a link out of the standard
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdSym", 7), 0u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdMac", 7), 0u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdText", 7), 0u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdAllg", 7), 1u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdFormWork", 7), 1u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdSym", 7), 0u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdMac", 7), 0u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdText", 7), 0u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdAllg", 7), 1u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdFormWork", 7), 1u);
 
         QVERIFY(CopyOfficeStandard(nullptr, kNet, "\\\\WS01\\data", list));
         for (const char* copied :
@@ -116,14 +117,14 @@ private slots:
         QVERIFY(!std::filesystem::is_directory(std::filesystem::symlink_status(fixture.workstation("res"))));
 
         // The next check-out starts from the last choice.
-        CQuillonStdCopyDlg again(std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list);
+        CQuillonStdCopyDlg again(std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list, kKey);
         QVERIFY(!again.box(kStdSymbols)->isChecked());
         QVERIFY(again.box(kStdCommon)->isChecked());
     }
 
     void cancelLeavesListAndProfile() {
         StandardFixture fixture;
-        QVERIFY(WriteProfileNumber("Settings", "CopyStdMac", 0));
+        QVERIFY(WriteProfileNumber(kKey, "Settings", "CopyStdMac", 0));
         std::vector<OfficeStandardEntry> list = OfficeStandardCopyList();
         list[8].size = 42;
         QTimer::singleShot(0, [] {
@@ -131,17 +132,17 @@ private slots:
             if (dialog)
                 dialog->findChild<QPushButton*>("cancel")->click();
         });
-        StdCopyDialogStep step;
+        StdCopyDialogStep step(kKey);
         QVERIFY(!step.choose(nullptr, std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list));
         QCOMPARE(list[8].size, 42u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdMac", 7), 0u);
-        QCOMPARE(GetProfileNumber("Settings", "CopyStdSym", 7), 7u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdMac", 7), 0u);
+        QCOMPARE(GetProfileNumber(kKey, "Settings", "CopyStdSym", 7), 7u);
     }
 
     void missingStandardShowsNothingToCopy() {
         StandardFixture fixture;
         std::vector<OfficeStandardEntry> list = OfficeStandardCopyList();
-        CQuillonStdCopyDlg dialog("\\\\ADMIN\\data\\NoSTD", "\\\\ADMIN\\data\\HLP", list);
+        CQuillonStdCopyDlg dialog("\\\\ADMIN\\data\\NoSTD", "\\\\ADMIN\\data\\HLP", list, kKey);
         dialog.show();
         QTRY_VERIFY(dialog.measured());
         for (int i = 0; i < kStdComponentCount; ++i)

@@ -63,6 +63,7 @@ CQuillonDlg& WindowFixture::open() {
     options.firstFillDelay = std::chrono::milliseconds(0);
     options.checkInterval = std::chrono::milliseconds(100);
     options.pingInterval = std::chrono::milliseconds(50);
+    options.findProductProgram = productProgram;
     m_window = std::make_unique<CQuillonDlg>(options);
     m_window->show();
     if (!QTest::qWaitFor([this] { return m_window->refreshCount() > 0; }, 10000))

@@ -9,6 +9,7 @@
 
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,10 @@ public:
     QTreeWidgetItem* projectsItem(const QString& text);
     /// Runs the quillon program with these arguments; its exit code.
     int runQuillon(const QStringList& arguments);
+
+    /// What the window takes for the running product program; none unless a test says otherwise, so
+    /// that a program of another test on this machine does not stand in the way.
+    std::function<int(std::string&)> productProgram = [](std::string&) { return 0; };
 
     testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
     testsupport::TempDir work;
