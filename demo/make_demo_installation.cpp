@@ -2,7 +2,8 @@
 // the command line: an administration server ADMIN and the data hosts WS01 (the demo's own computer)
 // and HOSTB below the UNC root "unc", each share with "prj" and "usr"; the network administration
 // directory with project.dat (projects named by name and by number, one link, one checked-out project),
-// data.cfg, user.cfg, net.id and the attribute database; and the settings hives in "registry".
+// data.cfg, user.cfg, net.id and the attribute database; the office standard "STD" beside it; and the
+// settings hives in "registry".
 #include "TavCor_Reg10/TavReg.h"
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_FileAccess20/NetIdentity.h"
@@ -77,6 +78,28 @@ void Fill(const std::string& directory, const std::string& name, size_t kib) {
     testsupport::WriteFile(directory + "/plans/ground floor.plt", "plot\n");
 }
 
+// The office standard that a host check-out offers to carry along: own files with formwork and office
+// symbols, the maker's symbols, macros, textures and two directories of the common standard.
+void WriteOfficeStandard(const std::string& directory) {
+    const std::pair<const char*, size_t> files[] = {
+        {"office.cfg", 180},
+        {"zsg_walls.zsg", 240},
+        {"zsb_slabs.zsb", 160},
+        {"zsy_doors.sym", 300},
+        {"ztx_notes.ztx", 90},
+        {"Sym/windows.sym", 1200},
+        {"Sym/stairs/spiral.sym", 600},
+        {"objekt/roof.mac", 420},
+        {"design/brick.tex", 2600},
+        {"Assistent/wizard.dat", 150},
+        {"Prod/catalogue/steel.dat", 700},
+        {"res/icons.res", 80},
+    };
+    for (const auto& [name, kib] : files)
+        testsupport::WriteFile(directory + "/" + name, std::string(kib * 1024, 's'));
+    testsupport::WriteFile(directory + "/version.txt", "Tarvelmoor office standard 2.3\n");
+}
+
 std::string Native(testsupport::InstallationBuilder& installation, const std::string& productPath) {
     std::string native = productPath.substr(1); // "\\HOST\..." -> "\HOST\..."
     for (char& c : native)
@@ -105,6 +128,7 @@ int main(int argc, char** argv) {
               NSYST_TavRegPutNumber("HKLM", "Settings\\InstalledLanguageLCID", 1033),
           "settings");
 
+    WriteOfficeStandard(installation.uncRoot() + "/ADMIN/data/STD");
     Check(lzinit(0) == 0, "lzinit");
     Check(NetID_Save(NetID_Make()) == 0, "net.id");
     TC_ProjectAttributes attributes(kSlotAdministration);

@@ -35,23 +35,9 @@ void CheckInHost(CQuillonTreeCtrl& tree, QTreeWidgetItem* host) {
                       GetMessageText(1, 7).c_str(), reason.c_str());
         return;
     }
-    CQuillonTreeCtrl& hostsTree = *tree.tab()->hostsTree();
-    std::string hostName = ToCp1252(host->text(0));
-    std::vector<CheckoutEntry> selection;
-    for (int i = 0; i < host->childCount(); ++i) {
-        QTreeWidgetItem* project = host->child(i);
-        std::string name = ToCp1252(project->text(0));
-        if (!IsProjectState(CQuillonTreeCtrl::itemData(project))) {
-            MessageOutput(kMessageError, "Invalid item detected: [%s]!\n\nskipped...", name.c_str());
-            continue;
-        }
-        if (!FreeForCheckIn(window, name)) {
-            RefuseProject(hostsTree, project, 7);
-            return;
-        }
-        selection.push_back({hostName, name, ToCp1252(hostsTree.projectPath(project))});
-    }
-    CheckIn(&window, kCheckoutHost, selection);
+    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, FreeForCheckIn, 7);
+    if (selection)
+        CheckIn(&window, kCheckoutHost, *selection);
 }
 
 // A project left blocked by a host check-out: its moved-out mark and its check-out file go.

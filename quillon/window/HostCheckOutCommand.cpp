@@ -66,23 +66,14 @@ void CheckOutHostCommand(CQuillonTreeCtrl& tree, QTreeWidgetItem* host) {
         return;
     if (RefusedWhileProductRuns(window) || !AcceptUserDirectories(window.computerName()))
         return;
-    CQuillonTreeCtrl& hostsTree = *tree.tab()->hostsTree();
-    std::string hostName = ToCp1252(host->text(0));
-    std::vector<CheckoutEntry> selection;
-    for (int i = 0; i < host->childCount(); ++i) {
-        QTreeWidgetItem* project = host->child(i);
-        std::string name = ToCp1252(project->text(0));
-        if (!FreeForCheckOut(window, name)) {
-            RefuseProject(hostsTree, project, 2);
-            return;
-        }
-        selection.push_back({hostName, name, ToCp1252(hostsTree.projectPath(project))});
-    }
+    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, FreeForCheckOut, 2);
+    if (!selection)
+        return;
     window.checkOutButton()->setEnabled(false);
     CheckoutDialogWindow dialog(&window, window.registryKey());
     StdCopyDialogStep officeStandard(window.registryKey());
     CheckoutSteps steps{dialog, officeStandard};
-    int done = CheckOut(&window, steps, kCheckoutHost, selection);
+    int done = CheckOut(&window, steps, kCheckoutHost, *selection);
     window.checkOutButton()->setEnabled(true);
     if (done == 1)
         window.fullRefresh(tree.tab()->currentHost());

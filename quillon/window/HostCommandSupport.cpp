@@ -9,6 +9,7 @@
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
+#include "quillon/window/ItemData.h"
 #include "quillon/window/ProjectStates.h"
 #include "quillon/window/WindowText.h"
 
@@ -78,10 +79,28 @@ bool FreeForCheckIn(CQuillonDlg& window, const std::string& name) {
     return !LockedOrMovedOut(name) && !InUse(window, name);
 }
 
-void RefuseProject(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* project, uint32_t reasonNumber) {
-    platform::userInterface().beep(platform::Icon::Error);
-    hostsTree.setCurrentItem(project);
-    std::string notFree = GetMessageText(1, 1);
-    std::string reason = GetMessageText(1, reasonNumber);
-    MessageOutput(kMessageError, "%s\n\n%s", notFree.c_str(), reason.c_str());
+std::optional<std::vector<CheckoutEntry>> CollectHostProjects(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* host,
+                                                              bool (*free)(CQuillonDlg&, const std::string&),
+                                                              uint32_t reasonNumber) {
+    CQuillonDlg& window = *hostsTree.mainWindow();
+    std::string hostName = ToCp1252(host->text(0));
+    std::vector<CheckoutEntry> selection;
+    for (int i = 0; i < host->childCount(); ++i) {
+        QTreeWidgetItem* project = host->child(i);
+        std::string name = ToCp1252(project->text(0));
+        if (!IsProjectState(CQuillonTreeCtrl::itemData(project))) {
+            MessageOutput(kMessageError, "Invalid item detected: [%s]!\n\nskipped...", name.c_str());
+            continue;
+        }
+        if (!free(window, name)) {
+            platform::userInterface().beep(platform::Icon::Error);
+            hostsTree.setCurrentItem(project);
+            std::string notFree = GetMessageText(1, 1);
+            std::string reason = GetMessageText(1, reasonNumber);
+            MessageOutput(kMessageError, "%s\n\n%s", notFree.c_str(), reason.c_str());
+            return std::nullopt;
+        }
+        selection.push_back({hostName, name, ToCp1252(hostsTree.projectPath(project))});
+    }
+    return selection;
 }

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "platform/UserInterface.h"
+#include "quillon/checkout/CheckoutFiles.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CQuillonDlg;
 class CQuillonTreeCtrl;
@@ -44,6 +47,10 @@ void PostRefresh(CQuillonTreeCtrl& tree);
 bool FreeForCheckOut(CQuillonDlg& window, const std::string& name);
 bool FreeForCheckIn(CQuillonDlg& window, const std::string& name);
 
-/// Stops a command at a project that is not free: beeps, selects its item in the hosts tree, and
-/// shows numbered message 1/1 with 1/`reasonNumber` (error icon).
-void RefuseProject(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* project, uint32_t reasonNumber);
+/// The projects of a host item of the hosts tree (name and path) for its check-out or check-in, each
+/// of which must be `free`. An item that is no project is reported and skipped. At the first project
+/// that is not free the command stops: a beep, its item selected, numbered message 1/1 with
+/// 1/`reasonNumber` (error icon), and nothing comes back.
+std::optional<std::vector<CheckoutEntry>> CollectHostProjects(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* host,
+                                                              bool (*free)(CQuillonDlg&, const std::string&),
+                                                              uint32_t reasonNumber);

@@ -10,15 +10,21 @@
 
 namespace {
 
-TEST(CadProgram, FindsAProgramNamedCorvaneAndEndsIt) {
-    testsupport::TempDir directory;
-    std::string program = directory / "Corvane2009";
+// Runs a copy of sleep at `program` for 30 seconds; its process id.
+pid_t StartSleeper(const std::string& program) {
     std::filesystem::copy_file("/bin/sleep", program);
     pid_t child = fork();
     if (child == 0) {
         execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
         _exit(127);
     }
+    return child;
+}
+
+TEST(CadProgram, FindsAProgramNamedCorvaneAndEndsIt) {
+    testsupport::TempDir directory;
+    std::string program = directory / "Corvane2009";
+    pid_t child = StartSleeper(program);
     ASSERT_GT(child, 0);
     std::string name, module;
     int pid = 0;
@@ -42,12 +48,7 @@ TEST(CadProgram, FindsTheProductByItsExecutablePath) {
     testsupport::TempDir directory;
     std::filesystem::create_directory(directory / "Tarvelmoor Corvane");
     std::string program = directory / "Tarvelmoor Corvane/cadhelper";
-    std::filesystem::copy_file("/bin/sleep", program);
-    pid_t child = fork();
-    if (child == 0) {
-        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_t child = StartSleeper(program);
     ASSERT_GT(child, 0);
     std::string module;
     for (int tries = 0; tries < 500 && module != program; ++tries) {

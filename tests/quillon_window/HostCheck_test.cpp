@@ -77,6 +77,11 @@ private slots:
         testsupport::WriteFile(unc + "/ADMIN/data/STD/Sym/door.sym", "symbol");
         fixture.installation.writeAdminFile("net.id", "NET-4711\n");
         std::filesystem::create_directories(unc + "/ADMIN/data/usr/anna");
+        int running = 0;
+        fixture.productProgram = [&running](std::string& module) {
+            module = "/opt/Corvane/corvane";
+            return running;
+        };
         CQuillonDlg& window = fixture.open();
         CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
         hosts->setCurrentItem(fixture.hostsItem("WS01"));
@@ -93,13 +98,20 @@ private slots:
         QTRY_COMPARE(Data(fixture.hostsItem("WS01")), uint32_t(HOST_ADMIN_CHECKEDOUT));
         QVERIFY(window.checkOutButton()->isEnabled());
 
+        // The way back waits until the product program has ended.
+        running = 1;
+        hosts->setCurrentItem(fixture.hostsItem("WS01"));
+        window.checkOutButton()->click();
+        QCOMPARE(fixture.ui.boxes.back().text, ToCp1252(MessageText(3, 13, "/opt/Corvane/corvane")));
+        QVERIFY(CheckedOutPath());
+        running = 0;
         hosts->setCurrentItem(fixture.hostsItem("WS01"));
         window.checkOutButton()->click();
         QCOMPARE(CheckedOutPath(), std::nullopt);
         QTRY_COMPARE(window.checkOutButton()->text(), MessageText(114, 1));
         QTRY_COMPARE(Data(fixture.hostsItem("WS01")), uint32_t(HOST_DATASERVER));
         QCOMPARE(Data(fixture.hostsItem("Harbour Tower")), uint32_t(PRJ_NORMAL));
-        QCOMPARE(fixture.ui.unansweredBoxes, 0);
+        QCOMPARE(fixture.ui.unansweredBoxes, 1); // the information box above
     }
 
     void checkOutRefusesBeforeAnythingChanges() {
