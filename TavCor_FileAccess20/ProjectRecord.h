@@ -55,12 +55,17 @@ struct PRJ {
 std::string PadProjectName(std::string_view name);
 /// The name without trailing blanks.
 std::string TrimProjectName(std::string_view name);
+/// The same as a view into `name`.
+std::string_view TrimmedProjectName(std::string_view name);
 
 /// The record's line without line end, for `containers` user containers.
 std::string FormatRecordLine(const PRJ& record, int containers);
 /// Parses a record line (without line end) of 106 + 8 x containers characters; nothing for a free
 /// slot or a malformed line.
 std::optional<PRJ> ParseRecordLine(std::string_view line, int containers);
+/// The same into `record`, whose storage is reused when lines are parsed one after another. False
+/// for a free slot or a malformed line; `record` may then hold part of the line.
+bool ParseRecordLine(std::string_view line, int containers, PRJ& record);
 
 /// The list layout: 88 + 4 x containers bytes.
 std::vector<uint8_t> ToListBytes(const PRJ& record);

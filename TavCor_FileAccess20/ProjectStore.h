@@ -10,6 +10,7 @@
 #include "TavCor_FileAccess20/ProjectRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,11 @@ enum PrjListOption : int {
 struct UserInfo;
 /// The project list of the slot's administration. 0 or a negative code.
 int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const UserInfo* user);
+/// The same list handed over record by record as project.dat is read, without keeping it: `visit`
+/// gets each listed record (one object refilled for every record: copy what is kept) and returns
+/// false to stop. The pass reads through a handle of its own, so the visitor may call the store.
+/// 0 (also when stopped) or a negative code; after a read error (-1) the records visited stand.
+int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::function<bool(const PRJ&)>& visit);
 void ltbpliC_delete(std::vector<PRJ>& list);
 
 // ---- changes ----

@@ -336,16 +336,18 @@ bool AdminFile::unlock(int position) {
     return unlocked;
 }
 
-bool AdminFile::forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit) {
+bool AdminFile::forEachSlot(const std::function<bool(int, const PRJ*)>& visit) {
     const size_t lineLength = m_geometry.lineLength();
+    const size_t textLength = lineLength - m_geometry.eolLength;
+    PRJ record;
     return forEachBlock([&](int position, std::string_view lines, bool damaged) {
-        if (damaged) {
-            visit(position, std::nullopt);
-            return true;
+        if (damaged)
+            return visit(position, nullptr);
+        for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
+            const bool parsed = ParseRecordLine(lines.substr(at, textLength), m_geometry.containers, record);
+            if (!visit(position, parsed ? &record : nullptr))
+                return false;
         }
-        for (size_t at = 0; at < lines.size(); at += lineLength, ++position)
-            visit(position,
-                  ParseRecordLine(lines.substr(at, lineLength - m_geometry.eolLength), m_geometry.containers));
         return true;
     });
 }

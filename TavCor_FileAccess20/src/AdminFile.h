@@ -96,8 +96,10 @@ public:
     /// reader can tell that nobody else appended or renamed since; 0 while it is not held.
     uint64_t nullRecordHold() const { return holds(0) ? m_nullRecordHold : 0; }
 
-    /// Streams every slot in order: (position, record or nothing for a free or damaged line).
-    bool forEachSlot(const std::function<void(int, const std::optional<PRJ>&)>& visit);
+    /// Streams every slot in order: (position, the record, or null for a free or damaged line). One
+    /// record object is filled line after line: a visitor copies what it keeps. The visitor returns
+    /// false to stop; the pass then still succeeds.
+    bool forEachSlot(const std::function<bool(int, const PRJ*)>& visit);
     /// Streams the lines block by block from `firstPosition` on. The visitor gets the position of a run
     /// of sound lines (each of the line length, with line ends) and their bytes, or, with `damaged`, one
     /// line of another length (its first bytes, without line end); it returns false to stop. Damaged

@@ -88,6 +88,10 @@ std::unique_ptr<ProjectIndex> BuildIndex(AdminFile& file);
 /// The slot's administration file path ("project.dat" in the slot's directory); empty when unset.
 std::string AdministrationFile(int slot);
 
+/// A read-only handle of an administration file (a product path); nothing with `error` -2 when the
+/// path is empty or the file missing, -21 when it is not version 4, -1 otherwise.
+std::optional<AdminFile> OpenToRead(const std::string& path, int& error);
+
 /// The store's own handle and cached index of a slot's administration.
 struct SlotView {
     AdminFile* file = nullptr;

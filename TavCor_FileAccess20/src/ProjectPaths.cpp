@@ -14,8 +14,8 @@
 #include "TavCor_FileAccess20/NetworkAccess.h"
 #include "TavCor_FileAccess20/ProjectStore.h"
 
+#include <array>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -34,19 +34,28 @@ int HostProjectRoot(std::string_view host, std::string& root) {
 std::string EntryName(const PRJ& record) {
     if (record.status() & kFlagByName)
         return TrimProjectName(record.name) + ".prj";
-    char name[16];
-    std::snprintf(name, sizeof name, "n%07u.prj", record.number % 10000000);
+    // "n%.7u.prj" without a formatter: listings name every project of the administration.
+    std::string name = "n0000000.prj";
+    for (uint32_t number = record.number % 10000000, at = 7; number != 0; number /= 10, --at)
+        name[at] = static_cast<char>('0' + number % 10);
     return name;
 }
 
 bool IsValidProjectName(std::string_view name) {
-    std::string trimmed = TrimProjectName(name);
+    std::string_view trimmed = TrimmedProjectName(name);
     if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#' ||
-        trimmed.find("..") != std::string::npos)
+        trimmed.find("..") != std::string_view::npos)
         return false;
+    static constexpr std::array<bool, 256> kRefused = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c)
+            table[static_cast<size_t>(c)] = true;
+        for (unsigned char c : std::string_view("\\/:*?\"<>|\x7F"))
+            table[c] = true;
+        return table;
+    }();
     for (unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7F ||
-            std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
+        if (kRefused[c])
             return false;
     return true;
 }

@@ -92,27 +92,34 @@ int lzbnum() {
     return setting == 2 || setting == 3 ? 0 : 1;
 }
 
+int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::function<bool(const PRJ&)>& visit) {
+    int error = 0;
+    std::optional<store::AdminFile> file = store::OpenToRead(store::AdministrationFile(slot), error);
+    if (!file)
+        return error;
+    const bool networked = lfnetg() != 0;
+    const bool administrator = user && IsUserSysAdm(*user);
+    bool ok = file->forEachSlot([&](int, const PRJ* record) {
+        if (!record || (option == kPrjListNumbered && record->number == 0))
+            return true;
+        if (option == kPrjListVisible && networked && user && !administrator && record->owner != 0 &&
+            record->owner != user->number && !record->isMember(user->number))
+            return true;
+        return visit(*record);
+    });
+    return ok ? 0 : -1;
+}
+
 int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const UserInfo* user) {
     list.clear();
     count = 0;
-    int error = 0;
-    store::SlotView view = store::ViewOf(slot, error);
-    if (!view.file)
-        return error;
-    bool networked = lfnetg() != 0;
-    bool ok = view.file->forEachSlot([&](int, const std::optional<PRJ>& record) {
-        if (!record)
-            return;
-        if (option == kPrjListNumbered && record->number == 0)
-            return;
-        if (option == kPrjListVisible && networked && user && !IsUserSysAdm(*user) && record->owner != 0 &&
-            record->owner != user->number && !record->isMember(user->number))
-            return;
-        list.push_back(*record);
+    int result = ltbpliC_visit(slot, option, user, [&](const PRJ& record) {
+        list.push_back(record);
+        return true;
     });
-    if (!ok) {
+    if (result != 0) {
         list.clear();
-        return -1;
+        return result;
     }
     count = static_cast<int>(list.size());
     return 0;

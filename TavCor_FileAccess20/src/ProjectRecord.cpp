@@ -1,7 +1,7 @@
 // The project record's list bytes and its line in project.dat.
 #include "TavCor_FileAccess20/ProjectRecord.h"
 
-#include <charconv>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -9,18 +9,57 @@ namespace {
 
 constexpr char kSeparator = '|';
 
-bool ParseDecimal(std::string_view text, uint32_t& value) {
-    size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos)
-        return false;
-    size_t end = text.find_last_not_of(' ') + 1;
-    auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value, 10);
-    return ec == std::errc() && ptr == text.data() + end;
+// One hexadecimal digit (either case); -1 for anything else.
+int HexDigit(char c) {
+    static constexpr std::array<int8_t, 256> kValues = [] {
+        std::array<int8_t, 256> values{};
+        values.fill(-1);
+        for (int digit = 0; digit < 16; ++digit) {
+            values[static_cast<size_t>("0123456789ABCDEF"[digit])] = static_cast<int8_t>(digit);
+            values[static_cast<size_t>("0123456789abcdef"[digit])] = static_cast<int8_t>(digit);
+        }
+        return values;
+    }();
+    return kValues[static_cast<unsigned char>(c)];
 }
 
+// The record's fields are a few digits wide and every listing parses all of them: parsed by hand.
+
+// Decimal digits with blanks on either side; false for anything else or more than 32 bits.
+bool ParseDecimal(std::string_view text, uint32_t& value) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && text[begin] == ' ')
+        ++begin;
+    while (end > begin && text[end - 1] == ' ')
+        --end;
+    if (begin == end || end - begin > 10)
+        return false;
+    uint64_t number = 0;
+    for (size_t at = begin; at < end; ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - static_cast<unsigned>('0');
+        if (digit > 9)
+            return false;
+        number = number * 10 + digit;
+    }
+    if (number > UINT32_MAX)
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+// Hexadecimal digits only, at most 32 bits.
 bool ParseHex(std::string_view text, uint32_t& value) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    return ec == std::errc() && ptr == text.data() + text.size();
+    if (text.empty() || text.size() > 8)
+        return false;
+    uint32_t number = 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return false;
+        number = number << 4 | static_cast<uint32_t>(digit);
+    }
+    value = number;
+    return true;
 }
 
 void PutUint32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
@@ -62,8 +101,17 @@ std::string PadProjectName(std::string_view name) {
 }
 
 std::string TrimProjectName(std::string_view name) {
-    size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(name.substr(0, end + 1));
+    return std::string(TrimmedProjectName(name));
+}
+
+std::string_view TrimmedProjectName(std::string_view name) {
+    // Padded names are mostly blanks: eight at a time first.
+    size_t end = name.size();
+    while (end >= 8 && std::memcmp(name.data() + end - 8, "        ", 8) == 0)
+        end -= 8;
+    while (end > 0 && name[end - 1] == ' ')
+        --end;
+    return name.substr(0, end);
 }
 
 std::string FormatRecordLine(const PRJ& record, int containers) {
@@ -86,39 +134,41 @@ std::string FormatRecordLine(const PRJ& record, int containers) {
     return line;
 }
 
-std::optional<PRJ> ParseRecordLine(std::string_view line, int containers) {
+bool ParseRecordLine(std::string_view line, int containers, PRJ& record) {
     if (containers < 0 || line.size() != kRecordLineFixedLength + 8 * static_cast<size_t>(containers))
-        return std::nullopt;
+        return false;
     if (line[0] == '#' || line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
-        return std::nullopt;
-    PRJ record;
-    record.name = std::string(line.substr(0, 50));
-    uint32_t value = 0;
-    if (!ParseDecimal(line.substr(52, 7), value) || value > kMaxProjectNumber)
-        return std::nullopt;
-    record.number = value;
-    if (!ParseDecimal(line.substr(60, 2), value))
-        return std::nullopt;
-    record.dataVersion = static_cast<uint8_t>(value);
-    record.flag = static_cast<uint8_t>(line[63]);
-    if (record.flag < 0x20)
-        return std::nullopt;
-    if (!ParseDecimal(line.substr(65, 10), value))
-        return std::nullopt;
-    record.dbKey = value;
-    if (!ParseHex(line.substr(76, 8), value))
-        return std::nullopt;
-    record.created = static_cast<int32_t>(value);
-    record.host = TrimProjectName(line.substr(85, 16));
-    if (!ParseDecimal(line.substr(102, 3), value))
-        return std::nullopt;
-    record.owner = value;
-    record.members.assign(static_cast<size_t>(containers) * 4, 0);
+        return false;
+    uint32_t number = 0, dataVersion = 0, dbKey = 0, created = 0, owner = 0;
+    if (!ParseDecimal(line.substr(52, 7), number) || number > kMaxProjectNumber ||
+        !ParseDecimal(line.substr(60, 2), dataVersion) || static_cast<uint8_t>(line[63]) < 0x20 ||
+        !ParseDecimal(line.substr(65, 10), dbKey) || !ParseHex(line.substr(76, 8), created) ||
+        !ParseDecimal(line.substr(102, 3), owner))
+        return false;
+    // Resized and assigned, the texts and bitmap keep the storage of a record filled line after line.
+    record.members.resize(static_cast<size_t>(containers) * 4);
     for (size_t i = 0; i < record.members.size(); ++i) {
-        if (!ParseHex(line.substr(106 + 2 * i, 2), value))
-            return std::nullopt;
-        record.members[i] = static_cast<uint8_t>(value);
+        const int high = HexDigit(line[106 + 2 * i]);
+        const int low = HexDigit(line[107 + 2 * i]);
+        if (high < 0 || low < 0)
+            return false;
+        record.members[i] = static_cast<uint8_t>(high << 4 | low);
     }
+    record.name.assign(line.substr(0, 50));
+    record.host.assign(TrimmedProjectName(line.substr(85, 16)));
+    record.flag = static_cast<uint8_t>(line[63]);
+    record.dataVersion = static_cast<uint8_t>(dataVersion);
+    record.number = number;
+    record.dbKey = dbKey;
+    record.created = static_cast<int32_t>(created);
+    record.owner = owner;
+    return true;
+}
+
+std::optional<PRJ> ParseRecordLine(std::string_view line, int containers) {
+    PRJ record;
+    if (!ParseRecordLine(line, containers, record))
+        return std::nullopt;
     return record;
 }
 

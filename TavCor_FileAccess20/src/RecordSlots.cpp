@@ -14,9 +14,10 @@ int list_prj_slots(int slot, std::vector<std::pair<int, PRJ>>& records) {
     if (handle < 0)
         return handle;
     store::RecordHandle* h = store::HandleOf(handle);
-    bool ok = h->file.forEachSlot([&](int position, const std::optional<PRJ>& record) {
+    bool ok = h->file.forEachSlot([&](int position, const PRJ* record) {
         if (record)
             records.emplace_back(position, *record);
+        return true;
     });
     close_prj_info(handle);
     if (!ok)

@@ -91,9 +91,8 @@ CachedView* Refresh(int slot, int& error) {
         view = CachedView{};
         view.path = path;
         // The view only reads, so look-ups and lists work where the administration is read-only.
-        view.file = AdminFile::open(path, platform::Access::Read);
+        view.file = OpenToRead(path, error);
         if (!view.file) {
-            error = platform::GetLastError() == 13 ? -21 : -1;
             g_views.erase(slot);
             return nullptr;
         }
@@ -145,6 +144,17 @@ template <typename Lookup> int Find(int slot, PRJ& record, int* position, Lookup
 std::string AdministrationFile(int slot) {
     std::string directory = lfinigC(slot);
     return directory.empty() ? std::string() : directory + "project.dat";
+}
+
+std::optional<AdminFile> OpenToRead(const std::string& path, int& error) {
+    std::optional<AdminFile> file = path.empty() ? std::nullopt : AdminFile::open(path, platform::Access::Read);
+    if (!file) {
+        const uint32_t reason = path.empty() ? platform::kErrorFileNotFound : platform::GetLastError();
+        error = reason == platform::kErrorFileNotFound || reason == platform::kErrorPathNotFound ? -2
+                : reason == platform::kErrorInvalidData                                           ? -21
+                                                                                                   : -1;
+    }
+    return file;
 }
 
 SlotView ViewOf(int slot, int& error) {

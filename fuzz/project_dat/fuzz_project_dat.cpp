@@ -79,12 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::map<int, PRJ> expected = ReferenceRecords(bytes, file->geometry(), aligned);
         auto index = store::BuildIndex(*file);
         std::map<int, PRJ> found;
-        file->forEachSlot([&](int position, const std::optional<PRJ>& record) {
-            if (!record)
-                return;
-            int containers = file->geometry().containers;
-            Check(ParseRecordLine(FormatRecordLine(*record, containers), containers) == record);
-            found.emplace(position, *record);
+        file->forEachSlot([&](int position, const PRJ* record) {
+            if (record) {
+                int containers = file->geometry().containers;
+                Check(ParseRecordLine(FormatRecordLine(*record, containers), containers) == *record);
+                found.emplace(position, *record);
+            }
+            return true;
         });
         Check(found == expected);
         for (const auto& [position, record] : found) {

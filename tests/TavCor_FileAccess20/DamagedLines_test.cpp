@@ -48,6 +48,13 @@ TEST_F(DamagedLines, ALineOutOfPlaceHidesNothingAndStopsEveryChange) {
     ASSERT_EQ(ltbpliC_new(kSlotAdministration, count, list, kPrjListAll, nullptr), 0);
     EXPECT_EQ(count, 3);
     EXPECT_TRUE(boxSaid("damaged lines that are not read as projects: line 3."));
+    std::vector<std::string> visited;
+    ASSERT_EQ(ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [&](const PRJ& listed) {
+                  visited.push_back(TrimProjectName(listed.name));
+                  return true;
+              }),
+              0);
+    EXPECT_EQ(visited, (std::vector<std::string>{"P1", "P3", "P4"}));
 
     const std::string before = testsupport::ReadFile(projectDat()).value_or("");
     uint32_t number = 0;

@@ -64,6 +64,29 @@ TEST_F(StoreTest, FreeSlotNeverHidesLaterRecordsAndIsReused) {
     close_prj_info(handle);
 }
 
+TEST_F(StoreTest, AListHandedOverRecordByRecordLetsTheVisitorUseTheStoreAndStop) {
+    for (int i = 1; i <= 5; ++i)
+        create("P" + std::to_string(i));
+    std::vector<std::string> visited;
+    ASSERT_EQ(ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [&](const PRJ& listed) {
+                  visited.push_back(TrimProjectName(listed.name));
+                  PRJ again;
+                  EXPECT_EQ(get_project_info(listed.name, again), 0);
+                  EXPECT_EQ(again, listed);
+                  if (visited.size() == 1)
+                      create("P6"); // the store's own views of the file change under the pass
+                  return visited.size() < 4;
+              }),
+              0);
+    EXPECT_EQ(visited, (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
+    int listed = 0;
+    ASSERT_EQ(ltbpliC_visit(kSlotAdministration, kPrjListNumbered, nullptr, [&](const PRJ&) { return ++listed > 0; }),
+              0);
+    EXPECT_EQ(listed, 6);
+    fs::remove(projectDat());
+    EXPECT_EQ(ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [](const PRJ&) { return true; }), -2);
+}
+
 TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside) {
     for (const char* name :
          {"../evil", "a/b", "a\\b", "..", "x..y", "tab\there", "bell\x07", "", "   ", " lead", "#free", "a:b", "q?"}) {

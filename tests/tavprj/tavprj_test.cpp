@@ -5,6 +5,7 @@
 #include "TavCor_FileAccess20/ProjectRecord.h"
 #include "tests/support/InstallationBuilder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,11 +136,26 @@ TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {
     auto held = platform::File::open(lockInfo, platform::Access::ReadWrite, platform::ShareMode::ShareNone,
                                      platform::Disposition::CreateAlways);
     ASSERT_TRUE(held);
-    EXPECT_NE(tavprj({"projects"}).out.find("\tanna\tbert\tin use\t"), std::string::npos);
+    const std::string normal = "Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal";
+    EXPECT_NE(tavprj({"projects", "--in-use"}).out.find("\tanna\tbert\tin use\t"), std::string::npos);
+    EXPECT_NE(tavprj({"projects"}).out.find(normal), std::string::npos) << "tested only when asked";
     held.reset();
-    EXPECT_NE(
-        tavprj({"projects"}).out.find("Bridge\t1\tADMIN\t" + prj("ADMIN", "n0000001.prj") + "\tanna\tbert\tnormal"),
-        std::string::npos);
+    EXPECT_NE(tavprj({"projects", "-u"}).out.find(normal), std::string::npos);
+}
+
+TEST_F(TavprjTest, ALinkProjectShowsTheDirectoryItNamesAndIsTestedThere) {
+    const std::string administration = installation.nativeAdminDirectory() + "/project.dat";
+    installation.writeAdminFile("project.dat", *ReadFile(administration) +
+                                                   FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagLink), 1) + "\n");
+    installation.addLinkFile("HOSTB", "n0000005.prj", "\\\\HOSTB\\data\\old\\Archive");
+    const std::string target = installation.uncRoot() + "/HOSTB/data/old/Archive";
+    std::filesystem::create_directories(target);
+    auto held = platform::File::open("\\\\HOSTB\\data\\old\\Archive\\prjlock.inf", platform::Access::ReadWrite,
+                                     platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
+    ASSERT_TRUE(held);
+    const ProgramRun run = tavprj({"projects", "--in-use", "--host", "HOSTB"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Archive\t5\tHOSTB\t" + target + "\tanna\tbert\tin use\t"), std::string::npos) << run.out;
 }
 
 TEST_F(TavprjTest, HostsAndCheckouts) {
@@ -175,7 +191,8 @@ TEST_F(TavprjTest, CommandLineFaultsAndMissingAdministrationSayWhy) {
         {{"list"}, 2, "unknown command \"list\""},
         {{"projects", "--bogus"}, 2, "unknown option --bogus"},
         {{"projects", "--host"}, 2, "wants an argument"},
-        {{"hosts", "--host", "X"}, 2, "--host belongs to the command projects"},
+        {{"hosts", "--host", "X"}, 2, "--host and --in-use belong to the command projects"},
+        {{"checkouts", "--in-use"}, 2, "--host and --in-use belong to the command projects"},
         {{"projects", "extra"}, 2, "unexpected argument \"extra\""},
         {{"hosts", "--ping", "--timeout", "0"}, 2, "--timeout wants milliseconds"},
         {{"projects", "--host", "NOSUCH"}, 3, "no host \"NOSUCH\""},

@@ -2,7 +2,7 @@
 // check-out file reader, and found again by host or by project entry.
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +31,7 @@ public:
 
 private:
     std::vector<CheckoutListing> m_all;
-    std::map<std::string, size_t> m_byFileName; ///< upper-case cp1252 file name -> listing
+    std::unordered_map<std::string, size_t> m_byFileName; ///< upper-case cp1252 file name -> listing
 };
 
 /// "Monday, 7.03.2026    9:05:01" as "2026-03-07T09:05:01"; the text unchanged when it is not such a date.

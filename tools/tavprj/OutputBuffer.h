@@ -1,25 +1,42 @@
-// The buffer behind tavprj's writers: large writes to a descriptor, the first failure kept.
+// The buffer behind tavprj's writers: large writes to a descriptor, the first failure kept. A list of
+// 100,000 rows is a few million small pieces, so a piece costs a bounds check and a copy.
 #pragma once
 
-#include <string>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 class OutputBuffer {
 public:
-    explicit OutputBuffer(int fd) : m_fd(fd) { m_text.reserve(kFlushSize + 4096); }
+    explicit OutputBuffer(int fd) : m_fd(fd), m_buffer(kFlushSize) {}
 
     void append(std::string_view text) {
-        m_text.append(text);
-        if (m_text.size() >= kFlushSize)
-            flush();
+        std::memcpy(room(text.size()), text.data(), text.size());
+        m_used += text.size();
     }
-    void append(char c) { m_text.push_back(c); }
+    void append(char c) {
+        *room(1) = c;
+        ++m_used;
+    }
+    /// At least `size` writable bytes behind the buffered ones; commit() keeps those written.
+    char* room(size_t size) {
+        if (size > m_buffer.size() - m_used)
+            makeRoom(size);
+        return m_buffer.data() + m_used;
+    }
+    void commit(const char* end) { m_used = static_cast<size_t>(end - m_buffer.data()); }
+
+    bool ok() const { return m_error == 0; }
     /// Writes what is buffered. False once any write failed (errno tells why).
     bool flush();
 
 private:
     static constexpr size_t kFlushSize = 1 << 20;
+    /// Writes what is buffered and grows the buffer for a piece larger than it.
+    void makeRoom(size_t size);
+
     int m_fd;
-    std::string m_text;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
     int m_error = 0;
 };

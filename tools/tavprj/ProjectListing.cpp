@@ -1,6 +1,6 @@
-// The projects list: one pass over the store's records. Host roots, existing entries, user names and
-// check-out files are worked out once, so the pass does no file access per project except for the
-// lock information file of a project directory that exists.
+// The projects list: one pass over the store's records, each written as it is read. Host roots, user
+// names and check-out files are worked out once; the pass touches the disk per project only for a
+// link file's target and, when asked, for the lock information file of a directory that exists.
 #include "CheckoutIndex.h"
 #include "Listings.h"
 
@@ -13,14 +13,14 @@
 #include "TavCor_FileAccess20/ProjectStore.h"
 #include "TavCor_FileAccess20/Users.h"
 
-#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 namespace {
 
-// A host's project root and the entries below it.
+// A host's project root and, when the in-use test needs them, the entries below it.
 struct HostRoot {
     bool known = false;
     std::string root;              ///< product path, ends in a backslash
@@ -30,20 +30,22 @@ struct HostRoot {
 
 // Most texts are plain ASCII and need no conversion; the others are converted into `scratch`.
 std::string_view Utf8(std::string_view cp1252, std::string& scratch) {
-    for (char c : cp1252)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            scratch = platform::Cp1252ToUtf8(cp1252);
-            return scratch;
-        }
-    return cp1252;
+    uint64_t high = 0;
+    size_t at = 0;
+    for (uint64_t word; at + 8 <= cp1252.size(); at += 8) { // eight bytes at a time
+        std::memcpy(&word, cp1252.data() + at, sizeof word);
+        high |= word;
+    }
+    high &= 0x8080808080808080ULL;
+    for (; at < cp1252.size(); ++at)
+        high |= static_cast<unsigned char>(cp1252[at]) & 0x80u;
+    if (high == 0)
+        return cp1252;
+    scratch = platform::Cp1252ToUtf8(cp1252);
+    return scratch;
 }
 
-std::string_view Trimmed(std::string_view name) {
-    size_t end = name.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
-}
-
-HostRoot ReadHostRoot(const std::string& host) {
+HostRoot ReadHostRoot(const std::string& host, bool withEntries) {
     HostRoot place;
     if (get_prj_root(host, place.root) != 0)
         return place;
@@ -51,6 +53,8 @@ HostRoot ReadHostRoot(const std::string& host) {
     place.nativeRoot = platform::ToNativePath(place.root);
     if (place.nativeRoot.empty() || place.nativeRoot.back() != '/')
         place.nativeRoot += '/';
+    if (!withEntries)
+        return place;
     platform::FileInfo entry;
     auto search = platform::FileSearch::first(platform::JoinPath(place.root, "*"), entry);
     if (search) {
@@ -63,7 +67,8 @@ HostRoot ReadHostRoot(const std::string& host) {
 
 class ProjectRows {
 public:
-    ProjectRows(const std::string& administration, RowWriter& out) : m_checkouts(administration), m_out(out) {}
+    ProjectRows(const std::string& administration, bool testInUse, RowWriter& out)
+        : m_checkouts(administration), m_testInUse(testInUse), m_out(out) {}
 
     void write(const PRJ& record) {
         HostRoot& place = hostRoot(record.host);
@@ -71,27 +76,35 @@ public:
         bool hasPath = false;
         bool inUse = false;
         if (place.known && make_prj_dir_in(record, place.root, m_entry) == 0) {
-            m_entry.erase(0, place.root.size());
-            m_path.assign(place.nativeRoot).append(Utf8(m_entry, m_scratch));
             hasPath = true;
-            if (!place.entries.empty() && place.entries.count(platform::UpperCp1252(m_entry)))
-                inUse = directoryInUse(record, place, m_entry, m_path);
+            // A link file stands for the directory it names.
+            const bool linked = (record.status() & kFlagLink) && build_prj_dir(record, m_directory) == 0;
+            const std::string_view entry = std::string_view(m_entry).substr(place.root.size());
+            if (m_testInUse && !place.entries.empty() && place.entries.count(platform::UpperCp1252(entry)))
+                inUse = platform::IsFileInUse(platform::JoinPath(linked ? m_directory : m_entry, "prjlock.inf"));
+            if (linked)
+                m_path = platform::ToNativePath(m_directory);
+            else
+                m_path.assign(place.nativeRoot).append(Utf8(entry, m_scratch));
+            m_entry.erase(0, place.root.size());
         }
         const CheckoutListing* checkout = checkoutOf(record, m_entry);
 
         m_out.beginRow();
-        m_out.text("name", Utf8(Trimmed(record.name), m_scratch));
+        m_out.text("name", Utf8(TrimmedProjectName(record.name), m_scratch));
         m_out.number("number", record.number);
         m_out.text("host", Utf8(record.host, m_scratch));
         m_out.text("path", hasPath ? std::optional<std::string_view>(m_path) : std::nullopt);
         const std::string* owner = userName(record.owner);
         m_out.text("owner", owner ? std::optional<std::string_view>(*owner) : std::nullopt);
         m_members.clear();
-        if (std::any_of(record.members.begin(), record.members.end(), [](uint8_t bits) { return bits != 0; }))
-            for (uint32_t user = 1; user <= 8 * record.members.size(); ++user)
-                if (user != record.owner && record.isMember(user))
+        for (size_t byte = 0; byte < record.members.size(); ++byte)
+            for (unsigned bits = record.members[byte], bit = 0; bits != 0; bits >>= 1, ++bit) {
+                const uint32_t user = static_cast<uint32_t>(8 * byte + bit + 1);
+                if ((bits & 1) && user != record.owner)
                     if (const std::string* name = userName(user))
                         m_members.push_back(*name);
+            }
         m_out.list("members", m_members);
         m_out.text("state", State(record.status(), inUse));
         m_out.text("checkout_user", checkout ? std::optional<std::string_view>(checkout->user) : std::nullopt);
@@ -117,16 +130,6 @@ private:
         return m_state;
     }
 
-    bool directoryInUse(const PRJ& record, const HostRoot& place, const std::string& entry, std::string& path) {
-        std::string directory = place.root + entry;
-        if (record.status() & kFlagLink) {
-            if (build_prj_dir(record, directory) != 0)
-                return false;
-            path = platform::ToNativePath(directory);
-        }
-        return platform::IsFileInUse(platform::JoinPath(directory, "prjlock.inf"));
-    }
-
     const CheckoutListing* checkoutOf(const PRJ& record, const std::string& entry) {
         if (record.status() & kFlagMovedOut)
             if (const CheckoutListing* host = m_checkouts.forHost(record.host))
@@ -137,7 +140,7 @@ private:
     HostRoot& hostRoot(const std::string& host) {
         auto found = m_hosts.find(host);
         if (found == m_hosts.end())
-            found = m_hosts.emplace(host, ReadHostRoot(host)).first;
+            found = m_hosts.emplace(host, ReadHostRoot(host, m_testInUse)).first;
         return found->second;
     }
 
@@ -151,11 +154,13 @@ private:
     }
 
     CheckoutIndex m_checkouts;
+    bool m_testInUse;
     RowWriter& m_out;
     std::map<std::string, HostRoot> m_hosts;
     std::unordered_map<uint32_t, std::string> m_users;
     std::vector<std::string> m_members;
     std::string m_entry;
+    std::string m_directory;
     std::string m_path;
     std::string m_scratch;
     std::string m_state;
@@ -174,9 +179,13 @@ int ListProjects(const TavprjOptions& options, const std::string& administration
             return kExitUnknownHost;
         }
     }
-    int count = 0;
-    std::vector<PRJ> records;
-    int result = ltbpliC_new(kSlotAdministration, count, records, kPrjListAll, nullptr);
+    // The records are written as the store reads them: no list of them is ever built.
+    ProjectRows rows(administration, options.inUse, out);
+    int result = ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [&](const PRJ& record) {
+        if (host.empty() || platform::EqualsNoCase(record.host, host))
+            rows.write(record);
+        return out.writable(); // a closed pipe ends the pass
+    });
     if (result != 0) {
         ReportFailure(result == -2    ? "no project.dat in " + platform::ToNativePath(administration)
                       : result == -21 ? "project.dat is not an administration file of this version"
@@ -184,9 +193,5 @@ int ListProjects(const TavprjOptions& options, const std::string& administration
                                             platform::Cp1252ToUtf8(platform::ErrorText(platform::GetLastError())));
         return kExitAdministration;
     }
-    ProjectRows rows(administration, out);
-    for (const PRJ& record : records)
-        if (host.empty() || platform::EqualsNoCase(record.host, host))
-            rows.write(record);
     return kExitListed;
 }

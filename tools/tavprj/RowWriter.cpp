@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 bool OutputBuffer::flush() {
-    std::string_view rest = m_text;
+    std::string_view rest(m_buffer.data(), m_used);
     while (m_error == 0 && !rest.empty()) {
         ssize_t written = ::write(m_fd, rest.data(), rest.size());
         if (written < 0 && errno == EINTR)
@@ -20,17 +20,23 @@ bool OutputBuffer::flush() {
         else
             rest.remove_prefix(static_cast<size_t>(written));
     }
-    m_text.clear();
+    m_used = 0;
     errno = m_error;
     return m_error == 0;
+}
+
+void OutputBuffer::makeRoom(size_t size) {
+    flush();
+    if (size > m_buffer.size())
+        m_buffer.resize(size);
 }
 
 namespace {
 
 void AppendNumber(OutputBuffer& out, uint64_t value) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(std::string_view(digits, static_cast<size_t>(end - digits)));
+    constexpr size_t kDigits = 20;
+    char* at = out.room(kDigits);
+    out.commit(std::to_chars(at, at + kDigits, value).ptr);
 }
 
 class TabWriter : public RowWriter {
@@ -39,7 +45,7 @@ public:
 
     void beginRow() override { m_first = true; }
     void endRow() override { m_out.append('\n'); }
-    void text(std::string_view, std::optional<std::string_view> value) override {
+    void text(std::string_view, const std::optional<std::string_view>& value) override {
         separate();
         if (value)
             escaped(*value);
@@ -61,6 +67,7 @@ public:
             escaped(values[i]);
         }
     }
+    bool writable() const override { return m_out.ok(); }
     bool finish() override { return m_out.flush(); }
 
 private:
@@ -70,30 +77,25 @@ private:
         m_first = false;
     }
     void escaped(std::string_view value) {
-        size_t start = 0;
-        for (size_t i = 0; i < value.size(); ++i) {
-            const char* replacement = nullptr;
-            switch (value[i]) {
-            case '\\':
-                replacement = "\\\\";
-                break;
-            case '\t':
-                replacement = "\\t";
-                break;
-            case '\n':
-                replacement = "\\n";
-                break;
-            case '\r':
-                replacement = "\\r";
-                break;
-            default:
-                continue;
+        // The letter after the backslash for the four bytes that are escaped.
+        static constexpr std::array<char, 256> kEscapes = [] {
+            std::array<char, 256> letters{};
+            letters['\\'] = '\\';
+            letters['\t'] = 't';
+            letters['\n'] = 'n';
+            letters['\r'] = 'r';
+            return letters;
+        }();
+        char* out = m_out.room(2 * value.size());
+        for (char c : value) {
+            if (const char letter = kEscapes[static_cast<unsigned char>(c)]) {
+                *out++ = '\\';
+                *out++ = letter;
+            } else {
+                *out++ = c;
             }
-            m_out.append(value.substr(start, i - start));
-            m_out.append(replacement);
-            start = i + 1;
         }
-        m_out.append(value.substr(start));
+        m_out.commit(out);
     }
 
     OutputBuffer m_out;
@@ -109,7 +111,7 @@ public:
         m_first = true;
     }
     void endRow() override { m_out.append('}'); }
-    void text(std::string_view name, std::optional<std::string_view> value) override {
+    void text(std::string_view name, const std::optional<std::string_view>& value) override {
         key(name);
         if (value)
             quoted(*value);
@@ -134,6 +136,7 @@ public:
         }
         m_out.append(']');
     }
+    bool writable() const override { return m_out.ok(); }
     bool finish() override {
         m_out.append(m_rows == 0 ? "]\n" : "\n]\n");
         return m_out.flush();
@@ -141,55 +144,72 @@ public:
 
 private:
     void key(std::string_view name) {
+        char* out = m_out.room(name.size() + 4);
         if (!m_first)
-            m_out.append(',');
+            *out++ = ',';
         m_first = false;
-        quoted(name);
-        m_out.append(':');
+        *out++ = '"';
+        std::memcpy(out, name.data(), name.size());
+        out += name.size();
+        *out++ = '"';
+        *out++ = ':';
+        m_out.commit(out);
     }
-    // The texts are UTF-8 already; only quotes, backslashes and control characters need escapes.
+    // The texts are UTF-8 already; only quotes, backslashes and control characters need escapes, of
+    // at most six bytes each. Written straight into the buffer.
     void quoted(std::string_view value) {
-        m_out.append('"');
-        size_t start = 0;
-        for (size_t i = 0; i < value.size(); ++i) {
+        char* out = m_out.room(6 * value.size() + 2);
+        *out++ = '"';
+        const char* in = value.data();
+        const size_t size = value.size();
+        for (size_t i = 0; i < size;) {
             // Eight bytes at a time while none of them needs an escape: most texts have none.
-            while (i + 8 <= value.size() && !NeedsEscapeIn(value.data() + i))
+            if (i + 8 <= size && !NeedsEscapeIn(in + i)) {
+                std::memcpy(out, in + i, 8);
+                out += 8;
                 i += 8;
-            if (i >= value.size())
-                break;
-            const unsigned char c = static_cast<unsigned char>(value[i]);
-            if (!kNeedsEscape[c])
                 continue;
-            m_out.append(value.substr(start, i - start));
-            start = i + 1;
-            escape(c);
+            }
+            // The rest of a longer text as its last eight bytes: those before i were copied unchanged
+            // when none of the eight needs an escape.
+            if (i + 8 > size && size >= 8 && !NeedsEscapeIn(in + size - 8)) {
+                std::memcpy(out - (i + 8 - size), in + size - 8, 8);
+                out += size - i;
+                break;
+            }
+            const unsigned char c = static_cast<unsigned char>(in[i++]);
+            if (kNeedsEscape[c])
+                out = escape(out, c);
+            else
+                *out++ = static_cast<char>(c);
         }
-        m_out.append(value.substr(start));
-        m_out.append('"');
+        *out++ = '"';
+        m_out.commit(out);
     }
-    void escape(unsigned char c) {
+    static char* escape(char* out, unsigned char c) {
         static constexpr char kHex[] = "0123456789abcdef";
+        *out++ = '\\';
         switch (c) {
         case '"':
-            m_out.append("\\\"");
-            break;
         case '\\':
-            m_out.append("\\\\");
+            *out++ = static_cast<char>(c);
             break;
         case '\n':
-            m_out.append("\\n");
+            *out++ = 'n';
             break;
         case '\t':
-            m_out.append("\\t");
+            *out++ = 't';
             break;
         case '\r':
-            m_out.append("\\r");
+            *out++ = 'r';
             break;
         default:
-            m_out.append("\\u00");
-            m_out.append(kHex[c >> 4]);
-            m_out.append(kHex[c & 0xF]);
+            std::memcpy(out, "u00", 3);
+            out += 3;
+            *out++ = kHex[c >> 4];
+            *out++ = kHex[c & 0xF];
         }
+        return out;
     }
 
     // Whether one of eight bytes is below 0x20, a quote or a backslash (the zero-byte test of

@@ -9,21 +9,23 @@
 #include <string_view>
 #include <vector>
 
-/// Writes rows to a descriptor through one buffer. Field names matter only to JSON; the tab-separated
-/// form keeps the order in which fields are given.
+/// Writes rows to a descriptor through one buffer. Field names matter only to JSON (plain words that
+/// need no escape); the tab-separated form keeps the order in which fields are given.
 class RowWriter {
 public:
     virtual ~RowWriter() = default;
 
     virtual void beginRow() = 0;
     virtual void endRow() = 0;
-    /// A text; nothing is JSON null and an empty field.
-    virtual void text(std::string_view name, std::optional<std::string_view> value) = 0;
+    /// A text; nothing is JSON null and an empty field. (By reference: a list makes millions of calls.)
+    virtual void text(std::string_view name, const std::optional<std::string_view>& value) = 0;
     virtual void number(std::string_view name, uint64_t value) = 0;
     /// Yes or no; nothing when it was not asked.
     virtual void flag(std::string_view name, std::optional<bool> value) = 0;
     /// A JSON array; joined by "," in the tab-separated form.
     virtual void list(std::string_view name, const std::vector<std::string>& values) = 0;
+    /// False once a write failed: the rest of the list would be lost.
+    virtual bool writable() const = 0;
     /// Ends the output. False when something could not be written (the reason is in errno).
     virtual bool finish() = 0;
 };

@@ -13,6 +13,7 @@ enum LongOnly : int { kTimeout = 256 };
 constexpr option kOptions[] = {
     {"json", no_argument, nullptr, 'j'},
     {"host", required_argument, nullptr, 'H'},
+    {"in-use", no_argument, nullptr, 'u'},
     {"ping", no_argument, nullptr, 'p'},
     {"timeout", required_argument, nullptr, kTimeout},
     {"help", no_argument, nullptr, 'h'},
@@ -38,13 +39,16 @@ ParsedCommandLine ParseTavprjCommandLine(int argc, char** argv) {
     opterr = 0;
     int c;
     // getopt_long moves the words that are not options to the end, so options may also follow the command.
-    while ((c = getopt_long(argc, argv, ":jH:phV", kOptions, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":jH:uphV", kOptions, nullptr)) != -1) {
         switch (c) {
         case 'j':
             options.json = true;
             break;
         case 'H':
             options.host = optarg;
+            break;
+        case 'u':
+            options.inUse = true;
             break;
         case 'p':
             options.ping = true;
@@ -83,15 +87,15 @@ ParsedCommandLine ParseTavprjCommandLine(int argc, char** argv) {
         return Failed("unknown command \"" + std::string(command) + "\": projects, hosts or checkouts");
     if (optind < argc)
         return Failed("unexpected argument \"" + std::string(argv[optind]) + "\"");
-    if (options.host && options.command != TavprjCommand::Projects)
-        return Failed("--host belongs to the command projects");
+    if ((options.host || options.inUse) && options.command != TavprjCommand::Projects)
+        return Failed("--host and --in-use belong to the command projects");
     if ((options.ping || timeoutGiven) && options.command != TavprjCommand::Hosts)
         return Failed("--ping and --timeout belong to the command hosts");
     return parsed;
 }
 
 const char* TavprjHelp() {
-    return "Usage: tavprj [--json] projects [--host HOST]\n"
+    return "Usage: tavprj [--json] projects [--host HOST] [--in-use]\n"
            "       tavprj [--json] hosts [--ping [--timeout MS]]\n"
            "       tavprj [--json] checkouts\n"
            "Lists the projects, hosts and check-outs of the Tarvelmoor project administration. The\n"
@@ -105,6 +109,8 @@ const char* TavprjHelp() {
            "Options:\n"
            "  -j, --json       one JSON array of objects instead of tab-separated lines\n"
            "  -H, --host HOST  projects: only those of this host\n"
+           "  -u, --in-use     projects: also say which ones the CAD program holds (a file test\n"
+           "                   per project, slow on large administrations)\n"
            "  -p, --ping       hosts: ping every host at once and say which answered\n"
            "      --timeout MS hosts: how long the ping waits (default 1000)\n"
            "  -h, --help       this text\n"

@@ -19,6 +19,7 @@ enum class TavprjCommand { Projects, Hosts, Checkouts };
 struct TavprjOptions {
     TavprjCommand command = TavprjCommand::Projects;
     std::optional<std::string> host; ///< projects: only those of this host (as typed, UTF-8)
+    bool inUse = false;              ///< projects: test each existing directory's lock information file
     bool json = false;
     bool ping = false;    ///< hosts: ping every host in one round
     int timeoutMs = 1000; ///< hosts: how long the round waits for answers
