@@ -5,6 +5,7 @@
 #include "TavCor_FileAccess20/ProjectRecord.h"
 #include "tests/support/InstallationBuilder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -56,7 +57,22 @@ PRJ Record(const std::string& name, const std::string& host, uint32_t number, ui
     return record;
 }
 
-class TavprjTest : public ::testing::Test {
+// Runs tavprj with the environment of the test's installation; standard input is empty.
+class TavprjRun : public ::testing::Test {
+protected:
+    ProgramRun tavprj(const std::vector<std::string>& arguments) {
+        std::string command = Quote(TAVPRJ_PROGRAM);
+        for (const std::string& argument : arguments)
+            command += " " + Quote(argument);
+        command += " </dev/null >" + Quote(m_dir / "out") + " 2>" + Quote(m_dir / "err");
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, *ReadFile(m_dir / "out"), *ReadFile(m_dir / "err")};
+    }
+
+    testsupport::TempDir m_dir;
+};
+
+class TavprjTest : public TavprjRun {
 protected:
     void SetUp() override {
         installation.addHost("HOSTB").addUser("anna", "ADMIN", 1, true).addUser("bert", "HOSTB", 2).loginAs("anna");
@@ -68,21 +84,11 @@ protected:
         installation.addProjectDirectory("ADMIN", "n0000001.prj");
     }
 
-    ProgramRun tavprj(const std::vector<std::string>& arguments) {
-        std::string command = Quote(TAVPRJ_PROGRAM);
-        for (const std::string& argument : arguments)
-            command += " " + Quote(argument);
-        command += " </dev/null >" + Quote(m_dir / "out") + " 2>" + Quote(m_dir / "err");
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, *ReadFile(m_dir / "out"), *ReadFile(m_dir / "err")};
-    }
-
     std::string prj(const std::string& host, const std::string& entry) const {
         return installation.nativeProjectRoot(host) + "/" + entry;
     }
 
     testsupport::InstallationBuilder installation{"ADMIN", "WS01"};
-    testsupport::TempDir m_dir;
 };
 
 TEST_F(TavprjTest, ProjectsAreOneLinePerProjectWithStateAndHolder) {
@@ -178,6 +184,46 @@ TEST_F(TavprjTest, HostsAndCheckouts) {
     EXPECT_NE(checkouts.out.find("\ttwo\\nlines\t" + installation.nativeAdminDirectory() + "/HOSTB.out\n"),
               std::string::npos)
         << checkouts.out;
+}
+
+// Hosts named by their addresses, so that no name goes to the system resolver. The loopback always
+// answers (an echo, or a refused connection) and the broadcast address never does. Whether a TEST-NET
+// address is silent depends on the network (a proxy may refuse every connection at once), so those
+// only show that the round waits one timeout for all of them, not one each.
+class TavprjPingTest : public TavprjRun {
+protected:
+    testsupport::InstallationBuilder installation{"127.0.0.1", "WS01"};
+};
+
+TEST_F(TavprjPingTest, OneConcurrentRoundSaysWhichHostsAnswered) {
+    const std::vector<std::string> testNet = {"192.0.2.201", "192.0.2.202", "192.0.2.203", "192.0.2.204"};
+    for (const std::string& host : testNet)
+        installation.addHost(host);
+    installation.addHost("255.255.255.255");
+    const int timeoutMs = 400;
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun run = tavprj({"hosts", "--ping", "--timeout", std::to_string(timeoutMs)});
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Split(run.out, '\n');
+    ASSERT_EQ(lines.size(), 2 + testNet.size()) << run.out;
+    EXPECT_EQ(Split(lines[0], '\t'), (std::vector<std::string>{"127.0.0.1", "\\\\\\\\127.0.0.1\\\\data",
+                                                                "administration server", "", "yes"}));
+    for (size_t i = 0; i < testNet.size(); ++i)
+        EXPECT_EQ(Split(lines[i + 1], '\t')[0], testNet[i]) << "the order of data.cfg";
+    EXPECT_EQ(Split(lines.back(), '\t'), (std::vector<std::string>{"255.255.255.255", "\\\\\\\\255.255.255.255\\\\data",
+                                                                    "data host", "", "no"}));
+    // Four silent hosts one after another would take four timeouts.
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3 * timeoutMs)) << "the hosts were pinged one by one";
+
+    const std::string json = tavprj({"--json", "hosts", "-p", "--timeout=100"}).out;
+    EXPECT_NE(json.find("{\"name\":\"127.0.0.1\",\"share\":\"\\\\\\\\127.0.0.1\\\\data\",\"role\":"
+                        "\"administration server\",\"checkout_file\":null,\"reachable\":true}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"name\":\"255.255.255.255\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"reachable\":false}\n]"), std::string::npos) << json;
+    EXPECT_EQ(tavprj({"--json", "hosts"}).out.find("\"reachable\":true"), std::string::npos) << "not asked";
 }
 
 TEST_F(TavprjTest, CommandLineFaultsAndMissingAdministrationSayWhy) {
