@@ -53,6 +53,8 @@ install(FILES tools/completion/tavprj tools/completion/tavreg
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvelmoor)
+# All four parts: the -dev package depends on exactly this version of the runtime package.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Tarvelmoor)
 set(CPACK_PACKAGE_CONTACT "Tarvelmoor administrators <admin@tarvelmoor.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Administration suite of a networked Tarvelmoor CAD installation")

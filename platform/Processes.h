@@ -13,6 +13,11 @@ struct ProcessEntry {
     std::string name;           ///< the executable's file name, else the kernel's name for the process
 };
 
+/// The program file a process runs ("self" for this one), UTF-8, without the " (deleted)" that the
+/// kernel appends once the file was replaced or removed since the start, as a package upgrade does.
+/// Empty when the process's link cannot be read.
+std::string RunningProgramFile(const std::string& process);
+
 /// Every process that /proc shows, in ascending pid order.
 std::vector<ProcessEntry> ListProcesses();
 

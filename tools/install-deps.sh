@@ -9,7 +9,7 @@ packages=(
     libacl1-dev acl libsqlite3-dev sqlite3
     qt6-base-dev xvfb xauth fonts-dejavu-core
     hyperfine samba-common-bin samba smbclient libsmbclient-dev iproute2 procps
-    locales dpkg-dev nlohmann-json3-dev libssl-dev
+    locales dpkg-dev man-db nlohmann-json3-dev libssl-dev
     chromium
 )
 

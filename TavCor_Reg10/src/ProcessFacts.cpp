@@ -2,12 +2,11 @@
 #include "TavCor_Reg10/src/ProcessFacts.h"
 
 #include "platform/Encoding.h"
+#include "platform/Processes.h"
 
 #include <fstream>
 #include <iterator>
 #include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tavcor {
 
@@ -18,30 +17,13 @@ bool NeedsQuotes(const std::string& argument) {
            argument[0] == '\'';
 }
 
-constexpr std::string_view kDeletedMark = " (deleted)";
-
-/// The kernel marks the link of an executable that was deleted or replaced since it started (a
-/// package upgrade) with " (deleted)". A file that really bears such a name is this very file.
-std::string WithoutDeletedMark(std::string path) {
-    if (!path.ends_with(kDeletedMark))
-        return path;
-    struct stat running;
-    struct stat named;
-    if (::stat("/proc/self/exe", &running) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        running.st_dev == named.st_dev && running.st_ino == named.st_ino)
-        return path;
-    path.resize(path.size() - kDeletedMark.size());
-    return path;
-}
-
 } // namespace
 
 std::optional<std::string> ExecutablePath() {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer))
+    const std::string running = platform::RunningProgramFile("self");
+    if (running.empty() || running.size() >= PATH_MAX)
         return std::nullopt;
-    std::string path = platform::Utf8ToCp1252(WithoutDeletedMark(std::string(buffer, static_cast<size_t>(length))));
+    std::string path = platform::Utf8ToCp1252(running);
     if (path.size() + 1 > kExecutablePathBuffer)
         return std::nullopt;
     return path;

@@ -1,15 +1,13 @@
 // The running program's file, for captions, the system information block and paths beside the program.
 #include "TavCor_UtilityGeneral10/UtilityGeneral.h"
 
+#include "platform/Processes.h"
 #include "platform/UserInterface.h"
 
 #include <filesystem>
-#include <system_error>
 
 std::string ProgramFilePath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
+    return platform::RunningProgramFile("self"); // after a package upgrade too
 }
 
 std::string ProgramName() {

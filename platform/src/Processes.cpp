@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -48,7 +50,7 @@ ProcessEntry ReadProcess(int pid) {
     const std::string directory = "/proc/" + std::to_string(pid);
     ProcessEntry entry;
     entry.pid = pid;
-    std::string path = ReadLink(directory + "/exe");
+    std::string path = RunningProgramFile(std::to_string(pid));
     if (path.empty()) {
         std::string commandLine = ReadWhole(directory + "/cmdline");
         path = commandLine.substr(0, commandLine.find('\0'));
@@ -85,6 +87,22 @@ bool WaitForEnd(int pid, int waitMs) {
 }
 
 } // namespace
+
+std::string RunningProgramFile(const std::string& process) {
+    static constexpr std::string_view kDeletedMark = " (deleted)";
+    const std::string link = "/proc/" + process + "/exe";
+    std::string path = ReadLink(link);
+    if (!path.ends_with(kDeletedMark))
+        return path;
+    // A file that really bears such a name is the running one.
+    struct stat running {};
+    struct stat named {};
+    if (::stat(link.c_str(), &running) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        running.st_dev == named.st_dev && running.st_ino == named.st_ino)
+        return path;
+    path.resize(path.size() - kDeletedMark.size());
+    return path;
+}
 
 std::vector<ProcessEntry> ListProcesses() {
     std::vector<ProcessEntry> processes;

@@ -1,12 +1,14 @@
 // The process list and ending processes.
 #include "platform/LastError.h"
 #include "platform/Processes.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,35 @@ TEST(Processes, ListContainsThisProcessWithItsExecutable) {
     EXPECT_FALSE(self->name.empty());
     EXPECT_TRUE(
         std::is_sorted(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+}
+
+TEST(Processes, AProgramReplacedWhileItRunsKeepsItsName) {
+    // As a package upgrade does: the file the process started from is removed or renamed over.
+    testsupport::TempDir directory;
+    const std::string program = directory.path() + "/corvane.bin";
+    for (const char* how : {"removed", "replaced"}) {
+        std::filesystem::copy_file("/bin/sleep", program, std::filesystem::copy_options::overwrite_existing);
+        pid_t child = fork();
+        if (child == 0) {
+            execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        for (int waited = 0; waited < 5000 && platform::RunningProgramFile(std::to_string(child)) != program; ++waited)
+            usleep(1000); // until the exec happened
+        ASSERT_EQ(platform::RunningProgramFile(std::to_string(child)), program);
+        std::filesystem::remove(program);
+        if (std::string(how) == "replaced")
+            std::filesystem::copy_file("/bin/sleep", program);
+        std::vector<platform::ProcessEntry> processes = platform::ListProcesses();
+        auto found = std::find_if(processes.begin(), processes.end(),
+                                  [&](const platform::ProcessEntry& entry) { return entry.pid == child; });
+        ASSERT_NE(found, processes.end());
+        EXPECT_EQ(found->executablePath, program) << how;
+        EXPECT_EQ(found->name, "corvane.bin") << how;
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
 }
 
 pid_t StartChild(bool ignoreTerm) {
