@@ -124,6 +124,9 @@ std::optional<FileInfo> GetFileInfo(std::string_view productPath);
 /// Refused with 32 while another holder has the file open with a sharing lock; 5 when read-only
 /// or a directory.
 bool DeleteFile(std::string_view productPath);
+/// The same for the native `name` in the open directory `directoryFd`; a symbolic link is removed
+/// as the link and never followed.
+bool DeleteFileAt(int directoryFd, const std::string& name);
 /// Renames or moves a file or directory; refused with 32 while the source is held; with
 /// `replaceExisting` false an existing target fails with 183.
 bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting = false);

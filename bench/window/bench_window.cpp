@@ -1,6 +1,7 @@
-// The window's full refresh (the first fill of both trees) on an administration of 10,000 and 20,000
-// projects over 20 hosts with ping off, against the same process reading the project list and
-// filling two plain trees with the same items (no store look-ups, no states); and the periodic check
+// The window's full refresh on an administration of 10,000 and 20,000 projects over 20 hosts with ping
+// off, against the same process reading the project list and filling two plain trees with the same
+// items (no store look-ups, no states): the first fill, when no project directory has been read yet,
+// and a later full refresh, when the unchanged directories are not read again; and the periodic check
 // without a change. BENCH_SMOKE=1 uses 200 projects.
 #include "bench/support/BenchCompare.h"
 #include "TavCor_FileAccess20/FileAccess.h"
@@ -17,7 +18,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -83,10 +86,17 @@ void FillPlainTrees(QTreeWidget& hosts, QTreeWidget& projects) {
 }
 
 struct Figures {
+    double firstFill;
     double ours;
     double baseline;
     double check;
 };
+
+double Milliseconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 Figures Measure(int projects) {
     testsupport::InstallationBuilder installation("HOST00", "HOST01");
@@ -95,6 +105,9 @@ Figures Measure(int projects) {
     installation.addUser("anna", "HOST00", 1, true).addUser("bert", "HOST01", 2).addUser("carla", "HOST01", 3);
     installation.loginAs("anna");
     WriteAdministration(installation, projects);
+    // A directory changed within the last two seconds is read again at every look; the directories of
+    // a working installation are older than that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     lzinit(0);
     AnsweringProbe probe;
     CQuillonDlg::Options options;
@@ -108,20 +121,22 @@ Figures Measure(int projects) {
     window.show();
     QTreeWidget plainHosts;
     QTreeWidget plainProjects;
+    double firstFill = Milliseconds([&] { window.fullRefresh("HOST01"); });
     auto [ours, baseline] = bench::BestOf(
         3, [] {}, [&] { window.fullRefresh("HOST01"); }, [&] { FillPlainTrees(plainHosts, plainProjects); });
     window.projectDatChanged();
-    auto start = std::chrono::steady_clock::now();
     constexpr int kChecks = 20;
-    for (int i = 0; i < kChecks; ++i)
-        window.periodicCheck(false);
-    double check = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kChecks;
+    double check = Milliseconds([&] {
+                       for (int i = 0; i < kChecks; ++i)
+                           window.periodicCheck(false);
+                   }) /
+                   kChecks;
     int shown = window.tab()->hostsTree()->topLevelItemCount();
     if (shown != kHosts)
         std::fprintf(stderr, "bench_window: %d hosts shown, %d expected\n", shown, kHosts);
     window.close();
     lzende();
-    return {ours, baseline, check};
+    return {firstFill, ours, baseline, check};
 }
 
 } // namespace
@@ -134,6 +149,8 @@ int main(int argc, char** argv) {
     int small = bench::Smoke() ? 100 : 10000;
     Figures one = Measure(small);
     Figures two = Measure(2 * small);
+    bench::Report("first fill, " + std::to_string(small) + " projects", one.firstFill, "list into plain trees",
+                  one.baseline);
     bench::Report("full refresh, " + std::to_string(small) + " projects", one.ours, "list into plain trees",
                   one.baseline);
     bench::Report("full refresh, " + std::to_string(2 * small) + " projects", two.ours, "list into plain trees",

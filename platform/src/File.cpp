@@ -46,15 +46,6 @@ bool Truncates(Disposition disposition) {
     return disposition == Disposition::CreateAlways || disposition == Disposition::TruncateExisting;
 }
 
-bool IsHeldAt(int directoryFd, const std::string& name) {
-    const int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool held = sharing::ForbidsWriting(fd);
-    ::close(fd);
-    return held;
-}
-
 /// Opens the descriptor of `name` in `directoryFd` (AT_FDCWD for a plain path). Writers open it
 /// readable too where they may, so that their sharing marks (read locks) can be set. `existed` tells
 /// whether the file was there before. An open never blocks on a FIFO; `noFollow` refuses a symbolic
@@ -86,7 +77,7 @@ int OpenDescriptor(int directoryFd, const std::string& name, Access access, Disp
                 errno = EISDIR;
                 return -1;
             }
-            if (S_ISREG(st.st_mode) && IsHeldAt(directoryFd, name)) {
+            if (S_ISREG(st.st_mode) && sharing::IsHeldAt(directoryFd, name)) {
                 errno = ETXTBSY; // another holder keeps it: as on Windows, it cannot be replaced
                 return -1;
             }

@@ -145,6 +145,19 @@ bool DeleteFile(std::string_view productPath) {
     return true;
 }
 
+bool DeleteFileAt(int directoryFd, const std::string& name) {
+    struct stat st;
+    if (fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FailForPath(name);
+    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && IsReadOnlyMode(st.st_mode)))
+        return Fail(kErrorAccessDenied);
+    if (sharing::IsHeldAt(directoryFd, name))
+        return Fail(kErrorSharingViolation);
+    if (unlinkat(directoryFd, name.c_str(), 0) != 0)
+        return FailForPath(name);
+    return true;
+}
+
 bool MoveFile(std::string_view from, std::string_view to, bool replaceExisting) {
     const std::string nativeFrom = ToNativePath(from);
     struct stat source;

@@ -78,4 +78,13 @@ bool IsHeld(const std::string& nativePath) {
     return held;
 }
 
+bool IsHeldAt(int directoryFd, const std::string& name) {
+    const int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ForbidsWriting(fd);
+    ::close(fd);
+    return held;
+}
+
 } // namespace platform::sharing

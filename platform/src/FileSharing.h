@@ -27,4 +27,7 @@ bool ForbidsWriting(int fd);
 /// True when another holder forbids writing the file at `nativePath`; false when it cannot be opened.
 bool IsHeld(const std::string& nativePath);
 
+/// The same for `name` in the open directory `directoryFd`, never following a symbolic link.
+bool IsHeldAt(int directoryFd, const std::string& name);
+
 } // namespace platform::sharing

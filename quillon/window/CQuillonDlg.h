@@ -6,6 +6,7 @@
 #include "quillon/app/CadProgram.h"
 #include "quillon/window/HostProbe.h"
 #include "quillon/window/HostTable.h"
+#include "quillon/window/LockFileCache.h"
 #include "quillon/window/PingWorker.h"
 #include "quillon/window/ProjectClipboard.h"
 
@@ -53,6 +54,8 @@ public:
     void periodicCheck(bool force);
     /// The project.dat test: true when its write time changed since the last look (not the first).
     bool projectDatChanged();
+    /// The write time of project.dat (zero when it is missing).
+    platform::FileTime projectDatTime() const;
 
     const std::string& computerName() const { return m_computer; }
     const AdminServerName& adminServer() const { return m_admin; }
@@ -105,6 +108,8 @@ private:
     void closeWindow();
     void timerTick();
     void firstFill();
+    QList<QTreeWidgetItem*> makeHostItems();
+    const HostEntry* shownHost() const;
     void fillProjectsTree(const std::string& restoreProject, bool restoreExpanded);
     std::string selectCurrentHost(const std::string& selectHost);
     void finishRefresh();
@@ -122,7 +127,9 @@ private:
     std::string m_computer;
     AdminServerName m_admin;
     std::set<uint32_t> m_unreachable;
+    LockFileCache m_lockFiles;
     platform::FileTime m_datTime;
+    platform::FileTime m_tableDatTime; ///< project.dat's write time when the host table was read
     bool m_reportDatChange = true;
     bool m_closing = false;
     bool m_refreshing = false;

@@ -106,22 +106,14 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
         QApplication::processEvents();
         RefreshProgress progress(*m_status, m_closing);
         HostTableBuilder builder(m_table, m_admin, m_ping.pingAllowed == 1, m_probe);
+        m_tableDatTime = projectDatTime();
         BuildResult result = builder.build(progress);
         m_status->endProgress();
         if (result == BuildResult::Stopped) {
             m_refreshing = false;
             return;
         }
-        QList<QTreeWidgetItem*> hostItems;
-        ProjectStates states(m_unreachable);
-        for (HostEntry& host : m_table.hosts()) {
-            if (host.name.empty())
-                continue;
-            for (ProjectEntry& project : host.projects)
-                project.state = states.of(project.record, host.unreachable == -1);
-            hostItems.append(MakeHostItem(host, platform::EqualsNoCase(host.name, m_computer),
-                                          m_clipboard.cutPending ? m_clipboard.name : std::string()));
-        }
+        QList<QTreeWidgetItem*> hostItems = makeHostItems();
         hosts->addTopLevelItems(hostItems);
         for (QTreeWidgetItem* item : hostItems)
             if (expanded.contains(item->text(0)))
@@ -131,6 +123,43 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
     }
     ++m_refreshCount;
     finishRefresh();
+}
+
+// The hosts' items with their projects. The lock files are tested on worker threads while the items
+// are built with what the records tell; the few projects found in use are changed afterwards.
+QList<QTreeWidgetItem*> CQuillonDlg::makeHostItems() {
+    std::vector<HostEntry*> shown;
+    ProjectStates states(m_unreachable, m_lockFiles);
+    for (HostEntry& host : m_table.hosts()) {
+        if (host.name.empty())
+            continue;
+        shown.push_back(&host);
+        for (const ProjectEntry& project : host.projects)
+            states.add(project.record, host.unreachable == -1);
+    }
+    states.start(true);
+    const std::string cutName = m_clipboard.cutPending ? m_clipboard.name : std::string();
+    QList<QTreeWidgetItem*> items;
+    size_t index = 0;
+    for (HostEntry* host : shown) {
+        for (ProjectEntry& project : host->projects)
+            project.state = states.provisional(index++);
+        items.append(MakeHostItem(*host, platform::EqualsNoCase(host->name, m_computer), cutName));
+    }
+    const std::vector<uint32_t>& decided = states.states();
+    index = 0;
+    for (qsizetype h = 0; h < items.size(); ++h) {
+        int row = 0;
+        for (ProjectEntry& project : shown[static_cast<size_t>(h)]->projects) {
+            if (decided[index] != project.state) {
+                project.state = decided[index];
+                SetProjectItemState(items[h]->child(row), project.state, false);
+            }
+            ++index;
+            ++row;
+        }
+    }
+    return items;
 }
 
 // Selects the host to show: the remembered current host, else the computer (or `fallback`), else the
@@ -177,11 +206,16 @@ void CQuillonDlg::partialRefresh() {
     finishRefresh();
 }
 
-void CQuillonDlg::fillProjectsTree(const std::string& restoreProject, bool restoreExpanded) {
-    CQuillonTreeCtrl* projects = m_tab->projectsTree();
+const HostEntry* CQuillonDlg::shownHost() const {
     const HostEntry* host = m_table.find(m_tab->currentHost());
     if (!host && !m_admin.name.empty())
         host = m_table.find(m_admin.name);
+    return host;
+}
+
+void CQuillonDlg::fillProjectsTree(const std::string& restoreProject, bool restoreExpanded) {
+    CQuillonTreeCtrl* projects = m_tab->projectsTree();
+    const HostEntry* host = shownHost();
     if (!host)
         return;
     QList<QTreeWidgetItem*> items;
@@ -214,6 +248,11 @@ void CQuillonDlg::setCheckOutText() {
     m_checkOut->setText(MessageText(114, HasCheckoutFile(m_computer) ? 2 : 1));
 }
 
+platform::FileTime CQuillonDlg::projectDatTime() const {
+    auto info = platform::GetFileInfo(lffnamC_new(kSlotAdministration, "project.dat"));
+    return info ? info->lastWriteTime : platform::FileTime();
+}
+
 bool CQuillonDlg::projectDatChanged() {
     auto info = platform::GetFileInfo(lffnamC_new(kSlotAdministration, "project.dat"));
     if (!info || info->lastWriteTime == m_datTime)
@@ -238,16 +277,26 @@ void CQuillonDlg::periodicCheck(bool force) {
 
 bool CQuillonDlg::projectStatesChanged() {
     CQuillonTreeCtrl* projects = m_tab->projectsTree();
-    ProjectStates states(m_unreachable);
+    // While project.dat is as the table read it, the table's records are the store's: only the lock
+    // files need a look.
+    const HostEntry* host = shownHost();
+    bool tableCurrent = host && m_tableDatTime != platform::FileTime() && projectDatTime() == m_tableDatTime &&
+                        host->projects.size() == static_cast<size_t>(projects->topLevelItemCount());
+    ProjectStates states(m_unreachable, m_lockFiles);
+    std::vector<uint32_t> stored;
     for (int i = 0; i < projects->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = projects->topLevelItem(i);
-        uint32_t stored = CQuillonTreeCtrl::itemData(item);
-        if (stored == 0 || stored == PRJ_UNREACHABLE)
+        uint32_t data = CQuillonTreeCtrl::itemData(item);
+        if (data == 0 || data == PRJ_UNREACHABLE)
             continue;
-        if (states.byName(ToCp1252(item->text(0))) != stored)
-            return true;
+        stored.push_back(data);
+        const ProjectEntry* entry = tableCurrent ? &host->projects[static_cast<size_t>(i)] : nullptr;
+        if (entry && ProjectItemText(entry->record.name) == item->text(0))
+            states.add(entry->record, host->unreachable == -1);
+        else
+            states.addByName(ToCp1252(item->text(0)));
     }
-    return false;
+    return states.states() != stored;
 }
 
 bool CQuillonDlg::hostStatesChanged() {

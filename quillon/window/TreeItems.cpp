@@ -21,11 +21,15 @@ QString ProjectItemText(const std::string& paddedName) {
     return FromCp1252(TrimProjectName(paddedName));
 }
 
+void SetProjectItemState(QTreeWidgetItem* item, uint32_t state, bool cut) {
+    item->setIcon(0, ImageList::instance().icon(ProjectImage(state, cut)));
+    CQuillonTreeCtrl::setItemData(item, state);
+}
+
 QTreeWidgetItem* MakeProjectItem(const ProjectEntry& project, bool cut) {
     auto* item = new QTreeWidgetItem(QStringList(ProjectItemText(project.record.name)));
-    item->setIcon(0, ImageList::instance().icon(ProjectImage(project.state, cut)));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    CQuillonTreeCtrl::setItemData(item, project.state);
+    SetProjectItemState(item, project.state, cut);
     Child(item, FromCp1252(project.secondText), kImagePath, ITEM_PATH);
     Child(item, FromCp1252(project.owner), kImageOwner, ITEM_OWNER);
     for (const std::string& member : project.members)

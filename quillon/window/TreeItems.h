@@ -7,6 +7,8 @@
 
 /// A project item with its children; `cut` shows the cut mark.
 QTreeWidgetItem* MakeProjectItem(const ProjectEntry& project, bool cut);
+/// Gives a project item another state, with its image.
+void SetProjectItemState(QTreeWidgetItem* item, uint32_t state, bool cut);
 /// A host item with its projects (their states already decided).
 QTreeWidgetItem* MakeHostItem(const HostEntry& host, bool thisComputer, const std::string& cutName);
 /// The text of a project item: its name without the padding.

@@ -18,6 +18,19 @@ uint32_t Data(QTreeWidgetItem* item) {
     return CQuillonTreeCtrl::itemData(item);
 }
 
+uint32_t ShownState(WindowFixture& fixture, const QString& project) {
+    QTreeWidgetItem* item = fixture.projectsItem(project);
+    return item ? Data(item) : 0;
+}
+
+std::string LockFile(const char* project, const char* fileName) {
+    PRJ record;
+    std::string directory;
+    get_project_info(PadProjectName(project), record);
+    build_prj_dir(record, directory);
+    return directory + "\\" + fileName;
+}
+
 } // namespace
 
 class RefreshTest : public QObject {
@@ -93,22 +106,30 @@ private slots:
         WindowFixture fixture;
         fixture.addProject("Held", "WS01");
         fixture.addProject("Stale", "WS01");
-        auto lockFile = [](const char* name) {
-            PRJ record;
-            std::string directory;
-            get_project_info(PadProjectName(name), record);
-            build_prj_dir(record, directory);
-            return directory + "\\PRJLOCK.INF";
-        };
-        auto held = platform::File::open(lockFile("Held"), platform::Access::Write, platform::ShareMode::ShareNone,
+        auto held = platform::File::open(LockFile("Held", "PRJLOCK.INF"), platform::Access::Write, platform::ShareMode::ShareNone,
                                          platform::Disposition::CreateAlways);
         QVERIFY(held);
-        QVERIFY(platform::File::open(lockFile("Stale"), platform::Access::Write, platform::ShareMode::ShareAll,
+        QVERIFY(platform::File::open(LockFile("Stale", "PRJLOCK.INF"), platform::Access::Write, platform::ShareMode::ShareAll,
                                      platform::Disposition::CreateAlways));
         fixture.open();
         QCOMPARE(Data(fixture.projectsItem("Held")), uint32_t(PRJ_INUSE));
         QCOMPARE(Data(fixture.projectsItem("Stale")), uint32_t(PRJ_NORMAL));
-        QVERIFY(!platform::FileExists(lockFile("Stale")));
+        QVERIFY(!platform::FileExists(LockFile("Stale", "PRJLOCK.INF")));
+    }
+
+    // The periodic check sees the CAD program take a shown project and let it go again.
+    void periodicCheckSeesALockFileComeAndGo() {
+        WindowFixture fixture;
+        fixture.addProject("Taken Later", "WS01");
+        fixture.open();
+        QCOMPARE(ShownState(fixture, "Taken Later"), uint32_t(PRJ_NORMAL));
+        auto held = platform::File::open(LockFile("Taken Later", "PrjLock.Inf"), platform::Access::Write,
+                                         platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
+        QVERIFY(held);
+        QTRY_COMPARE(ShownState(fixture, "Taken Later"), uint32_t(PRJ_INUSE));
+        held.reset();
+        QTRY_COMPARE(ShownState(fixture, "Taken Later"), uint32_t(PRJ_NORMAL));
+        QVERIFY(!platform::FileExists(LockFile("Taken Later", "PrjLock.Inf")));
     }
 
     // Projects of a host that did not answer are unreachable; the ping list leaves out checked-out
