@@ -18,7 +18,8 @@ std::vector<std::string> DataCfgHosts() {
         return hosts;
     for (std::string_view line : AdminFileLines(*text)) {
         std::vector<std::string> fields = SplitDataCfgLine(line);
-        if (!fields.empty() && !fields[0].empty())
+        // A word longer than a host name is no host, as for the store's own host list.
+        if (!fields.empty() && !fields[0].empty() && fields[0].size() <= kHostNameLengthLimit)
             hosts.push_back(fields[0]);
     }
     return hosts;
