@@ -12,6 +12,7 @@
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/ImageList.h"
 #include "quillon/window/ItemData.h"
+#include "quillon/window/TreeDragMotion.h"
 #include "quillon/window/ProjectNameEditor.h"
 #include "quillon/window/QtUserInterface.h"
 #include "quillon/window/WindowText.h"
@@ -79,8 +80,12 @@ CQuillonTreeCtrl::CQuillonTreeCtrl(CQuillonTabCtrl* tab, bool hostsTree)
     setAcceptDrops(true);
     setDragEnabled(false);
     setDropIndicatorShown(false);
-    setAutoScroll(true);
-    setAutoExpandDelay(1000);
+    // Scrolling and opening hosts during a drag go at their own pace (TreeDragMotion).
+    setAutoScroll(false);
+    setAutoExpandDelay(-1);
+    m_dragMotion = new TreeDragMotion(this, [this](const QModelIndex& index) {
+        return !index.parent().isValid() && IsHostState(itemData(itemFromIndex(index)));
+    });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { onCurrentChanged(current); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpanded(item); });

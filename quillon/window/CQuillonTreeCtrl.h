@@ -11,6 +11,7 @@
 
 class CQuillonDlg;
 class CQuillonTabCtrl;
+class TreeDragMotion;
 class QMenu;
 class QMimeData;
 
@@ -73,6 +74,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool viewportEvent(QEvent* event) override;
@@ -98,4 +100,5 @@ private:
     QTreeWidgetItem* m_editItem = nullptr;
     QPoint m_pressPoint;
     QTreeWidgetItem* m_pressItem = nullptr;
+    TreeDragMotion* m_dragMotion = nullptr;
 };

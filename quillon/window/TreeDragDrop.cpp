@@ -7,6 +7,7 @@
 #include "quillon/window/CQuillonTreeCtrl.h"
 #include "quillon/window/ImageList.h"
 #include "quillon/window/ItemData.h"
+#include "quillon/window/TreeDragMotion.h"
 #include "quillon/window/WindowText.h"
 
 #include <QDrag>
@@ -111,13 +112,18 @@ void CQuillonTreeCtrl::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    // The tree scrolls and opens hosts by itself; here only the action follows the Ctrl key.
-    QTreeWidget::dragMoveEvent(event);
+    m_dragMotion->moved(event->position().toPoint(), event->modifiers() & Qt::ControlModifier);
     event->setDropAction(ActionOf(event));
     event->accept();
 }
 
+void CQuillonTreeCtrl::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_dragMotion->stopped();
+    QTreeWidget::dragLeaveEvent(event);
+}
+
 void CQuillonTreeCtrl::dropEvent(QDropEvent* event) {
+    m_dragMotion->stopped();
     if (!FromOurTree(event)) {
         event->ignore();
         return;
