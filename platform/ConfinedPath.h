@@ -16,6 +16,10 @@ int OpenConfinedDirectory(const std::string& nativeDirectory);
 /// The same for the directory that holds `nativePath`; `name` gets the last component.
 int OpenConfinedParent(const std::string& nativePath, std::string& name);
 
+/// True when the path exists and no component of it below a share is a symbolic link, the last one
+/// included: an entry that a planted link would lead to counts as not there.
+bool IsConfinedPath(const std::string& nativePath);
+
 /// The directory that holds a native path, opened as OpenConfinedParent opens it, for one "*at" call;
 /// closed at the end of the scope without changing errno.
 class ConfinedParent {

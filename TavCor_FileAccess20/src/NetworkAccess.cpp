@@ -2,6 +2,7 @@
 #include "TavCor_FileAccess20/NetworkAccess.h"
 
 #include "AdminText.h"
+#include "platform/ConfinedPath.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/Identity.h"
@@ -88,6 +89,10 @@ int lzcheck_path(std::string_view path) {
         return -1; // a symbolic link standing in a host's "prj" is no project
     uint32_t attributes = platform::GetFileAttributes(target);
     if (attributes == platform::kInvalidAttributes)
+        return -1;
+    // Reached only through a link planted below the share (a host's "prj" or the directory of the
+    // administration replaced by one): out of the tree, so not there.
+    if (!platform::IsConfinedPath(platform::ToNativePath(target)))
         return -1;
     if (attributes & platform::kAttributeDirectory)
         return 1;

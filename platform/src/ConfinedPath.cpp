@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -69,6 +70,18 @@ int OpenConfinedParent(const std::string& nativePath, std::string& name) {
     }
     name = path.substr(slash + 1);
     return OpenConfinedDirectory(slash == 0 ? "/" : path.substr(0, slash));
+}
+
+bool IsConfinedPath(const std::string& nativePath) {
+    std::string path = nativePath;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const std::size_t share = ShareEnd(path);
+    const bool belowShare = share != std::string::npos && share < path.size();
+    const ConfinedParent parent(path);
+    struct stat st;
+    return parent.isOpen() && fstatat(parent.fd(), parent.name(), &st, belowShare ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+           !(belowShare && S_ISLNK(st.st_mode));
 }
 
 ConfinedParent::~ConfinedParent() {

@@ -124,6 +124,11 @@ TEST_F(ConfinedPath, TheShareAndLocalPathsAreTakenAsTheyStand) {
 
     EXPECT_LT(OpenConfinedDirectory(ToNativePath(Unc("Planted"))), 0);
     EXPECT_EQ(GetLastError(), kErrorPathNotFound);
+    EXPECT_TRUE(IsConfinedPath(ToNativePath(Unc("Real.prj"))));
+    EXPECT_TRUE(IsConfinedPath(dir / "local"));
+    EXPECT_FALSE(IsConfinedPath(ToNativePath(Unc("Planted"))));
+    EXPECT_FALSE(IsConfinedPath(ToNativePath(Unc("Planted\\Victim.prj"))));
+    EXPECT_FALSE(IsConfinedPath(ToNativePath(Unc("Missing.prj"))));
 }
 
 } // namespace

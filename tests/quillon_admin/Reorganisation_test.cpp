@@ -5,6 +5,7 @@
 #include "quillon/admin/AdminCommands.h"
 #include "quillon/admin/AdministrationFile.h"
 #include "quillon/admin/Reorganisation.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
 
 #include <fstream>
 
@@ -334,4 +335,25 @@ TEST_F(AdminTest, ASymbolicLinkInPrjIsReportedOnceAndNeverRegistered) {
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(boxSaid("Admin.prj"));
     EXPECT_TRUE(fs::is_symlink(entry("HOSTA", "n0000009.prj")));
+}
+
+// A host's "prj" replaced by a link to a directory full of project-like entries: the host cannot be
+// reached; none of those entries is registered and the host's own records stay.
+TEST_F(AdminTest, RestoreNeitherRegistersNorDropsThroughAHostRootThatIsALink) {
+    makeDirectory("HOSTA", "n0000001.prj");
+    administration({Project("Own", "HOSTA", 1)}, 1);
+    const std::string outside = m_installation->root() + "/outside";
+    fs::create_directories(outside + "/Victim.prj");
+    testsupport::WriteFile(outside + "/Victim.prj/plan.dwg", "victim");
+    const std::string projects = m_installation->nativeProjectRoot("HOSTA");
+    fs::rename(projects, m_installation->root() + "/real-prj");
+    fs::create_directory_symlink(outside, projects);
+
+    EXPECT_EQ(lzcheck_path(m_installation->projectRoot("HOSTA")), -1);
+    ASSERT_EQ(RestoreOrUpdate(false), 0);
+    EXPECT_EQ(record("Own").number, 1u);
+    EXPECT_EQ(record("Victim").name, "");
+    EXPECT_EQ(records().size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(outside + "/Victim.prj/plan.dwg"), "victim");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside + "/Victim.prj"), fs::directory_iterator()), 1);
 }
