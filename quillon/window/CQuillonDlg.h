@@ -66,6 +66,7 @@ public:
     /// 1 with the program's path while the product program runs, else 0.
     int findProductProgram(std::string& module) const { return m_options.findProductProgram(module); }
     std::set<uint32_t>& unreachableProjects() { return m_unreachable; }
+    LockFileCache& lockFiles() { return m_lockFiles; }
     ProjectClipboard& clipboard() { return m_clipboard; }
     void setReportDatChange(bool report) { m_reportDatChange = report; }
     bool closing() const { return m_closing; }

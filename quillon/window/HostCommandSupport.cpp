@@ -20,7 +20,7 @@ namespace {
 bool InUse(CQuillonDlg& window, const std::string& name) {
     PRJ record;
     return get_project_info(PadProjectName(name), record) == 0 &&
-           ProjectStates(window.unreachableProjects()).inUse(record);
+           ProjectStates(window.unreachableProjects(), window.lockFiles()).inUse(record);
 }
 
 bool LockedOrMovedOut(const std::string& name) {
