@@ -2,6 +2,7 @@
 #include "quillon/window/CheckoutDialog.h"
 
 #include "platform/Settings.h"
+#include "quillon/app/ApplicationProfile.h"
 #include "quillon/app/MessageKeyTable.h"
 #include "quillon/app/MessageOutput.h"
 #include "quillon/checkout/CheckoutDate.h"
@@ -30,7 +31,7 @@ void PaintBlue(QWidget* widget) {
 } // namespace
 
 std::string CheckoutDialog::ProfileKey(const std::string& registryKey) {
-    return "SOFTWARE\\" + registryKey + "\\Quillon\\Settings";
+    return ApplicationProfileKey(registryKey, "Settings");
 }
 
 CheckoutDialog::CheckoutDialog(CheckoutMode mode, const std::string& subject, const std::string& registryKey,

@@ -117,6 +117,16 @@ TEST_F(HostCheckoutTest, RefusalsChangeNothing) {
     }
 }
 
+TEST_F(HostCheckoutTest, TheAdministrationServerCannotTakeItsOwnAdministrationAway) {
+    std::filesystem::remove_all(share("WS01") + "/Net");
+    std::filesystem::create_directory_symlink(m_installation->nativeAdminDirectory(), share("WS01") + "/Net");
+    CheckinState before = state();
+    EXPECT_EQ(checkOut(), 0);
+    EXPECT_TRUE(AnyBoxHolds(m_ui, GetMessageText(3, 11)));
+    EXPECT_EQ(m_dialog.calls, 0);
+    EXPECT_EQ(state(), before);
+}
+
 TEST_F(HostCheckoutTest, AbortOnAProjectThatIsNotFreeReleasesTheOthers) {
     CheckinState before = state();
     ASSERT_EQ(put_project_status("Tunnel", kFlagMovedOut), 0);

@@ -19,6 +19,8 @@
 #include "quillon/checkout/src/ProjectCheckout.h"
 #include "quillon/checkout/src/UserConfiguration.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr const char* kCheckedOutPathItem = "\n\n[InstallRoot\\CheckedOutPath]";
@@ -44,7 +46,11 @@ bool FindProductUser(std::string& user) {
 // The private directory must not be the central one: the administration server cannot take its
 // own administration away.
 bool IsCentralDirectory(const std::string& centralDirectory, const CheckoutPlaces& places) {
-    return platform::ToNativePath(centralDirectory) == platform::ToNativePath(places.privateDirectory);
+    std::string central = platform::ToNativePath(centralDirectory);
+    std::string own = platform::ToNativePath(places.privateDirectory);
+    struct stat centralFacts, ownFacts;
+    return central == own || (stat(central.c_str(), &centralFacts) == 0 && stat(own.c_str(), &ownFacts) == 0 &&
+                              centralFacts.st_dev == ownFacts.st_dev && centralFacts.st_ino == ownFacts.st_ino);
 }
 
 class HostCheckout {
