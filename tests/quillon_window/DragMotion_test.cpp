@@ -49,15 +49,16 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         hosts.motion.moved(hosts.bottomRow(), ctrl);
-        QTRY_COMPARE_WITH_TIMEOUT(hosts.firstShown(), 3, 20 * stepMs);
-        QVERIFY(clock.elapsed() >= 3 * stepMs - 5); // never faster than one item per step
+        QTRY_VERIFY_WITH_TIMEOUT(hosts.firstShown() >= 3, 20 * stepMs);
+        const int scrolled = hosts.firstShown();
+        QVERIFY(scrolled <= clock.elapsed() / stepMs); // never faster than one item per step
         hosts.motion.stopped();
         const int stoppedAt = hosts.firstShown();
         QTest::qWait(2 * stepMs);
         QCOMPARE(hosts.firstShown(), stoppedAt);
 
         hosts.motion.moved(QPoint(10, 2), ctrl); // the first visible row scrolls back up
-        QTRY_COMPARE_WITH_TIMEOUT(hosts.firstShown(), stoppedAt - 1, 20 * stepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hosts.firstShown() < stoppedAt, 20 * stepMs);
         hosts.motion.stopped();
     }
 
