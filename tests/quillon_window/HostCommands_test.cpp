@@ -102,6 +102,13 @@ private slots:
 
         fixture.ui.cancelProgress = true;
         QCOMPARE(Properties(hosts, project).second, QString("Files: 0  (0.00 MB)"));
+        fixture.ui.cancelProgress = false;
+
+        // A directory that is gone: its search path heads the system's error, and nothing is counted.
+        std::filesystem::remove_all(directory);
+        QCOMPARE(Properties(hosts, project).second, QString("Files: 0  (0.00 MB)"));
+        QCOMPARE(fixture.ui.boxes.back().caption, ToCp1252(hosts->projectPath(project)) + "\\*.*");
+        QCOMPARE(fixture.ui.boxes.back().icon, platform::Icon::Error);
     }
 
     void hostProperties() {
