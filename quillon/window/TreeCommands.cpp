@@ -158,6 +158,12 @@ void CQuillonTreeCtrl::runCommand(int id, QTreeWidgetItem* item) {
     case kCommandCheckOut:
         CheckOutHostCommand(*this, item);
         break;
+    case kCommandCheckOutProject:
+        CheckOutProjectCommand(*this, item);
+        break;
+    case kCommandCheckInProject:
+        CheckInProjectCommand(*this, item);
+        break;
     case kCommandCheckIn:
         CheckInCommand(*this, item);
         break;

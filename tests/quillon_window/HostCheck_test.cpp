@@ -114,6 +114,26 @@ private slots:
         QCOMPARE(fixture.ui.unansweredBoxes, 1); // the information box above
     }
 
+    void singleProjectOutAndIn() {
+        WindowFixture fixture;
+        fixture.addProject("Harbour Tower", "WS01");
+        CQuillonDlg& window = fixture.open();
+        CQuillonTreeCtrl* projects = window.tab()->projectsTree();
+        std::string file =
+            fixture.installation.nativeAdminDirectory() + "/" +
+            ProjectCheckoutFileName(ToCp1252(projects->projectPath(fixture.projectsItem("Harbour Tower"))));
+        CheckoutWindowsAnswerer answerer;
+        projects->runCommand(kCommandCheckOutProject, fixture.projectsItem("Harbour Tower"));
+        QCOMPARE(answerer.checkoutDialogs, 1);
+        QVERIFY(std::filesystem::exists(file));
+        QTRY_COMPARE(Data(fixture.projectsItem("Harbour Tower")), uint32_t(PRJ_LOCKED));
+
+        projects->runCommand(kCommandCheckInProject, fixture.projectsItem("Harbour Tower"));
+        QVERIFY(!std::filesystem::exists(file));
+        QTRY_COMPARE(Data(fixture.projectsItem("Harbour Tower")), uint32_t(PRJ_NORMAL));
+        QCOMPARE(fixture.ui.boxes.size(), size_t(0));
+    }
+
     void checkOutRefusesBeforeAnythingChanges() {
         WindowFixture fixture;
         fixture.addProject("Harbour Tower", "WS01");
