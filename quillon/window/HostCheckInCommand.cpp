@@ -35,7 +35,7 @@ void CheckInHost(CQuillonTreeCtrl& tree, QTreeWidgetItem* host) {
                       GetMessageText(1, 7).c_str(), reason.c_str());
         return;
     }
-    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, FreeForCheckIn, 7);
+    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, false, 7);
     if (selection)
         CheckIn(&window, kCheckoutHost, *selection);
 }

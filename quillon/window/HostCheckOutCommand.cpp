@@ -66,7 +66,7 @@ void CheckOutHostCommand(CQuillonTreeCtrl& tree, QTreeWidgetItem* host) {
         return;
     if (RefusedWhileProductRuns(window) || !AcceptUserDirectories(window.computerName()))
         return;
-    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, FreeForCheckOut, 2);
+    auto selection = CollectHostProjects(*tree.tab()->hostsTree(), host, true, 2);
     if (!selection)
         return;
     window.checkOutButton()->setEnabled(false);

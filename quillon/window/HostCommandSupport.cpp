@@ -17,15 +17,9 @@
 
 namespace {
 
-bool InUse(CQuillonDlg& window, const std::string& name) {
-    PRJ record;
-    return get_project_info(PadProjectName(name), record) == 0 &&
-           ProjectStates(window.unreachableProjects(), window.lockFiles()).inUse(record);
-}
-
-bool LockedOrMovedOut(const std::string& name) {
-    int status = get_project_status(PadProjectName(name));
-    return status >= 0 && (status & (kFlagLocked | kFlagMovedOut));
+// Checked out on its own, moved out with its host, or held by the CAD program.
+bool Taken(uint32_t state) {
+    return state == PRJ_LOCKED || state == PRJ_BLOCKED || state == PRJ_INUSE;
 }
 
 } // namespace
@@ -69,30 +63,31 @@ void PostRefresh(CQuillonTreeCtrl& tree) {
         tab, [tab] { tab->refreshCommand(); }, Qt::QueuedConnection);
 }
 
-bool FreeForCheckOut(CQuillonDlg& window, const std::string& name) {
-    std::string directory;
-    return !LockedOrMovedOut(name) && !InUse(window, name) &&
-           ltpdirC(kSlotAdministration, PadProjectName(name), directory) == 0;
-}
-
-bool FreeForCheckIn(CQuillonDlg& window, const std::string& name) {
-    return !LockedOrMovedOut(name) && !InUse(window, name);
-}
-
 std::optional<std::vector<CheckoutEntry>> CollectHostProjects(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* host,
-                                                              bool (*free)(CQuillonDlg&, const std::string&),
-                                                              uint32_t reasonNumber) {
+                                                              bool needDirectory, uint32_t reasonNumber) {
     CQuillonDlg& window = *hostsTree.mainWindow();
     std::string hostName = ToCp1252(host->text(0));
-    std::vector<CheckoutEntry> selection;
+    // The states as they are now, the lock files tested in one round as the refresh tests them.
+    ProjectStates states(window.unreachableProjects(), window.lockFiles());
+    std::vector<QTreeWidgetItem*> projects;
     for (int i = 0; i < host->childCount(); ++i) {
         QTreeWidgetItem* project = host->child(i);
-        std::string name = ToCp1252(project->text(0));
         if (!IsProjectState(CQuillonTreeCtrl::itemData(project))) {
-            MessageOutput(kMessageError, "Invalid item detected: [%s]!\n\nskipped...", name.c_str());
+            MessageOutput(kMessageError, "Invalid item detected: [%s]!\n\nskipped...",
+                          ToCp1252(project->text(0)).c_str());
             continue;
         }
-        if (!free(window, name)) {
+        projects.push_back(project);
+        states.addByName(ToCp1252(project->text(0)));
+    }
+    states.start(false);
+    std::vector<CheckoutEntry> selection;
+    for (size_t i = 0; i < projects.size(); ++i) {
+        QTreeWidgetItem* project = projects[i];
+        std::string name = ToCp1252(project->text(0));
+        std::string directory;
+        if (Taken(states.states()[i]) ||
+            (needDirectory && ltpdirC(kSlotAdministration, PadProjectName(name), directory) != 0)) {
             platform::userInterface().beep(platform::Icon::Error);
             hostsTree.setCurrentItem(project);
             std::string notFree = GetMessageText(1, 1);

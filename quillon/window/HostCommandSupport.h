@@ -42,15 +42,10 @@ private:
 /// Posts the tab's refresh command, which runs once the command has returned.
 void PostRefresh(CQuillonTreeCtrl& tree);
 
-/// A project is free for a host check-out when it is neither locked nor moved out, not in use, and
-/// its directory is found; for a check-in the directory is not asked for.
-bool FreeForCheckOut(CQuillonDlg& window, const std::string& name);
-bool FreeForCheckIn(CQuillonDlg& window, const std::string& name);
-
 /// The projects of a host item of the hosts tree (name and path) for its check-out or check-in, each
-/// of which must be `free`. An item that is no project is reported and skipped. At the first project
-/// that is not free the command stops: a beep, its item selected, numbered message 1/1 with
+/// of which must be free: neither locked nor moved out nor in use, and with `needDirectory` its
+/// directory found. An item that is no project is reported and skipped. At the first project that
+/// is not free the command stops: a beep, its item selected, numbered message 1/1 with
 /// 1/`reasonNumber` (error icon), and nothing comes back.
 std::optional<std::vector<CheckoutEntry>> CollectHostProjects(CQuillonTreeCtrl& hostsTree, QTreeWidgetItem* host,
-                                                              bool (*free)(CQuillonDlg&, const std::string&),
-                                                              uint32_t reasonNumber);
+                                                              bool needDirectory, uint32_t reasonNumber);

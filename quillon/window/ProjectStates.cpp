@@ -36,12 +36,6 @@ std::string ProjectStates::projectDirectory(const PRJ& record, std::string& nati
     return directory;
 }
 
-bool ProjectStates::inUse(const PRJ& record) {
-    LockFileTarget target;
-    target.directory = projectDirectory(record, target.native);
-    return !target.directory.empty() && m_lockFiles.inUse(target);
-}
-
 void ProjectStates::add(const PRJ& record, bool hostUnreachable) {
     uint32_t state = PRJ_NORMAL;
     if (record.status() & kFlagLocked)

@@ -22,8 +22,6 @@ public:
     ProjectStates(const std::set<uint32_t>& unreachableNumbers, LockFileCache& lockFiles)
         : m_unreachable(unreachableNumbers), m_lockFiles(lockFiles) {}
 
-    /// True when the CAD program holds this project's lock information file, tested at once.
-    bool inUse(const PRJ& record);
     /// Adds a project; `hostUnreachable` when its host did not answer the refresh's ping.
     void add(const PRJ& record, bool hostUnreachable);
     /// Adds a project by name with a fresh look-up; an unknown project has the state 0.
