@@ -11,7 +11,8 @@
 
 namespace platform {
 
-/// Most entries a listing gives: the original's host and domain lists held 1024.
+/// Most hosts and domains a listing gives, as the original's lists held; shares and directories are
+/// listed whole.
 inline constexpr size_t kMaxNetworkEntries = 1024;
 
 /// The hosts of a domain and where they came from: the network's own browse lists (NetBIOS), or,

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Starts the workstation window on the demo installation under Xvfb and writes a picture of it, or of
-# its office standard copy dialog or a project's properties:
+# its office standard copy dialog, a project's properties or the network browse dialog (Add host):
 # tools/screenshot.sh [output.png] [width height]   (default docs/window.png at 760 x 520)
 # tools/screenshot.sh standard|properties output.png
+# tools/screenshot.sh browse output.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 program=(window_screenshot)
 if [[ "${1:-}" == standard || "${1:-}" == properties ]]; then
     program=(dialog_screenshot "$1")
+    shift
+elif [[ "${1:-}" == browse ]]; then
+    program=(browse_screenshot)
     shift
 fi
 out=$(realpath -m "${1:-docs/window.png}")

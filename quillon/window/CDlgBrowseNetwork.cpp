@@ -37,14 +37,15 @@ bool ValidHostName(const std::string& name) {
     if (name.empty() || name.size() > kHostNameLimit)
         return false;
     for (unsigned char c : name)
-        if (c <= 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|;,=+[]'").find(static_cast<char>(c)) !=
-                                           std::string_view::npos)
+        if (c <= 0x20 || c == 0x7F ||
+            std::string_view("\\/:*?\"<>|;,=+[]'").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     return true;
 }
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return platform::EqualsNoCase(n, name); });
 }
 
 QString Caption(int mode) {
@@ -151,7 +152,7 @@ void CDlgBrowseNetwork::createControls() {
     inner->addLayout(buttons);
     layout->addLayout(inner, 1);
     layout->addWidget(m_status);
-    resize(440, 520);
+    resize(520, 520);
 
     connect(m_domains, &QComboBox::currentIndexChanged, this, [this](int index) { domainChanged(index); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { selectionChanged(); });
@@ -283,6 +284,7 @@ void CDlgBrowseNetwork::insertHosts() {
 void CDlgBrowseNetwork::showStatus() {
     m_status->setTexts(QString("Domain: %1").arg(FromCp1252(m_domain)), QString("Hosts: %1").arg(m_hosts.size()),
                        "Host list: " + FromCp1252(m_hostSource));
+    m_status->setToolTip("Host list: " + FromCp1252(m_hostSource));
 }
 
 void CDlgBrowseNetwork::selectionChanged() {

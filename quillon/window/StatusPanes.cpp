@@ -53,7 +53,7 @@ void StatusPanes::layoutPanes() {
     int first = metrics.horizontalAdvance(m_panes[0]->text()) + 8 + 2 * m_panes[0]->frameWidth();
     first = std::min(first, width());
     m_panes[0]->setGeometry(0, 0, first, height());
-    if (m_panes[2]->isVisible()) {
+    if (m_panes[2]->isVisibleTo(this)) {
         int second = metrics.horizontalAdvance(m_panes[1]->text()) + 16 + 2 * m_panes[1]->frameWidth();
         second = std::min(second, width() - first);
         m_panes[1]->setGeometry(first, 0, second, height());

@@ -23,26 +23,42 @@ struct Provider {
     bool smb;
 };
 
+// One server for the suite (its first share listing takes seconds); every test gets the tree afresh.
 class NetworkResourcesTest : public ::testing::TestWithParam<Provider> {
 protected:
+    static void SetUpTestSuite() {
+        s_dir = new testsupport::TempDir();
+        if (PrivateSmbServer::Unavailable().empty())
+            s_server = new PrivateSmbServer({{"data", *s_dir / "unc/HOSTM/data"},
+                                             {"locked", *s_dir / "locked", false},
+                                             {"ro", *s_dir / "ro", true, true}});
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
     void SetUp() override {
-        m_env.set("TARVELMOOR_UNC_ROOT", m_dir / "unc");
-        m_share = m_dir / "unc/HOSTM/data";
+        m_env.set("TARVELMOOR_UNC_ROOT", *s_dir / "unc");
+        m_share = *s_dir / "unc/HOSTM/data";
+        for (const auto& entry : fs::directory_iterator(m_share))
+            fs::remove_all(entry.path());
+        fs::remove_all(*s_dir / "outside");
         fs::create_directories(m_share + "/plain");
         fs::create_directories(m_share + "/data1/PRJ");
         fs::create_directories(m_share + "/.hidden");
         WriteFile(m_share + "/adm/net/data.cfg", "ADMIN \\data\r\nHOSTB \\data\r\n");
         WriteFile(m_share + "/file.txt", "x");
-        fs::create_directories(m_dir / "outside");
+        fs::create_directories(*s_dir / "outside");
         if (GetParam().smb) {
-            if (std::string why = PrivateSmbServer::Unavailable(); !why.empty())
-                GTEST_SKIP() << why;
-            m_server = std::make_unique<PrivateSmbServer>(std::vector<PrivateSmbServer::Share>{
-                {"data", m_share}, {"locked", m_dir / "locked", false}, {"ro", m_dir / "ro", true, true}});
+            if (!s_server)
+                GTEST_SKIP() << PrivateSmbServer::Unavailable();
             m_resources = platform::SmbNetworkResources(platform::SmbOptions::FromEnvironment());
             m_host = "127.0.0.1";
         } else {
-            fs::create_directory_symlink(m_dir / "outside", m_share + "/link");
+            fs::create_directory_symlink(*s_dir / "outside", m_share + "/link");
             m_resources = platform::MountedNetworkResources();
             m_host = "HOSTM";
         }
@@ -51,13 +67,16 @@ protected:
 
     std::string path(const std::string& rest) const { return "\\\\" + m_host + "\\data" + rest; }
 
-    testsupport::TempDir m_dir;
+    static testsupport::TempDir* s_dir;
+    static PrivateSmbServer* s_server;
     testsupport::ScopedEnv m_env;
     std::string m_share;
     std::string m_host;
-    std::unique_ptr<PrivateSmbServer> m_server;
     std::unique_ptr<platform::NetworkResources> m_resources;
 };
+
+testsupport::TempDir* NetworkResourcesTest::s_dir = nullptr;
+PrivateSmbServer* NetworkResourcesTest::s_server = nullptr;
 
 TEST_P(NetworkResourcesTest, ListsSharesAndDirectoriesWithoutHiddenFilesOrLinks) {
     auto shares = m_resources->sharesOf(m_host);
@@ -98,17 +117,19 @@ TEST_P(NetworkResourcesTest, ReadsTheFirstLineOfAFile) {
 }
 
 TEST_P(NetworkResourcesTest, RefusesPathsThatLeaveTheShareOrHoldControlCharacters) {
-    for (const std::string& bad : {path("\\..\\..\\etc"), path("\\pl\x01" "ain"), std::string("\\\\") + m_host,
-                                   std::string("/etc"), path("\\\\plain")}) {
+    for (const std::string& bad : {path("\\..\\..\\etc"),
+                                   path("\\pl\x01"
+                                        "ain"),
+                                   std::string("\\\\") + m_host, std::string("/etc"), path("\\\\plain")}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(m_resources->directoriesOf(bad));
         EXPECT_FALSE(m_resources->createDirectory(bad + "\\Prj"));
     }
     EXPECT_FALSE(m_resources->sharesOf("HOST\\x"));
-    EXPECT_FALSE(fs::exists(m_dir / "unc/etc"));
+    EXPECT_FALSE(fs::exists(*s_dir / "unc/etc"));
     if (!GetParam().smb) {
         EXPECT_FALSE(m_resources->createDirectory(path("\\link\\Prj")));
-        EXPECT_FALSE(fs::exists(m_dir / "outside/Prj"));
+        EXPECT_FALSE(fs::exists(*s_dir / "outside/Prj"));
     }
 }
 
@@ -130,27 +151,49 @@ TEST_P(NetworkResourcesTest, TheMountedSideSkipsLinksOutOfTheShare) {
     EXPECT_EQ(hosts.names, std::vector<std::string>{"HOSTM"});
 }
 
+TEST_P(NetworkResourcesTest, ListsAShareOfMoreDirectoriesThanTheHostListHolds) {
+    for (size_t i = 0; i < platform::kMaxNetworkEntries + 6; ++i)
+        fs::create_directories(m_share + "/plain/d" + std::to_string(i));
+    auto directories = m_resources->directoriesOf(path("\\plain"));
+    ASSERT_TRUE(directories);
+    EXPECT_EQ(directories->size(), platform::kMaxNetworkEntries + 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Providers, NetworkResourcesTest,
                          ::testing::Values(Provider{"smb", true}, Provider{"mounted", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SmbFailuresTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() {
+        s_dir = new testsupport::TempDir();
+        fs::create_directories(*s_dir / "data/plain");
+        fs::create_directories(*s_dir / "ro/plain");
+        if (PrivateSmbServer::Unavailable().empty())
+            s_server = new PrivateSmbServer(
+                {{"data", *s_dir / "data"}, {"locked", *s_dir / "locked", false}, {"ro", *s_dir / "ro", true, true}});
+    }
+    static void TearDownTestSuite() {
+        delete s_server;
+        s_server = nullptr;
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
     void SetUp() override {
-        if (std::string why = PrivateSmbServer::Unavailable(); !why.empty())
-            GTEST_SKIP() << why;
-        m_server = std::make_unique<PrivateSmbServer>(std::vector<PrivateSmbServer::Share>{
-            {"data", m_dir / "data"}, {"locked", m_dir / "locked", false}, {"ro", m_dir / "ro", true, true}});
-        fs::create_directories(m_dir / "data/plain");
-        fs::create_directories(m_dir / "ro/plain");
+        if (!s_server)
+            GTEST_SKIP() << PrivateSmbServer::Unavailable();
         m_resources = platform::SmbNetworkResources(platform::SmbOptions::FromEnvironment());
         ASSERT_TRUE(m_resources);
     }
 
-    testsupport::TempDir m_dir;
-    std::unique_ptr<PrivateSmbServer> m_server;
+    static testsupport::TempDir* s_dir;
+    static PrivateSmbServer* s_server;
     std::unique_ptr<platform::NetworkResources> m_resources;
 };
+
+testsupport::TempDir* SmbFailuresTest::s_dir = nullptr;
+PrivateSmbServer* SmbFailuresTest::s_server = nullptr;
 
 TEST_F(SmbFailuresTest, AShareThatRefusesAnonymousAccessIsAccessDenied) {
     EXPECT_FALSE(m_resources->directoriesOf("\\\\127.0.0.1\\locked"));
@@ -159,9 +202,9 @@ TEST_F(SmbFailuresTest, AShareThatRefusesAnonymousAccessIsAccessDenied) {
 
 TEST_F(SmbFailuresTest, TheCredentialsFileOpensAShareThatRefusesAnonymousAccess) {
     // The server knows no such user; what matters is that the second attempt is made with the file.
-    testsupport::WriteFile(m_dir / "creds", "username = nosuchuser\npassword = wrong\n");
+    testsupport::WriteFile(*s_dir / "creds", "username = nosuchuser\npassword = wrong\n");
     platform::SmbOptions options = platform::SmbOptions::FromEnvironment();
-    options.credentialsFile = m_dir / "creds";
+    options.credentialsFile = *s_dir / "creds";
     auto resources = platform::SmbNetworkResources(options);
     ASSERT_TRUE(resources);
     EXPECT_FALSE(resources->directoriesOf("\\\\127.0.0.1\\locked"));
@@ -175,8 +218,12 @@ TEST_F(SmbFailuresTest, AReadOnlyShareFailsTheWriteTest) {
 }
 
 TEST_F(SmbFailuresTest, AServerThatWentAwayIsAFailureNotAHang) {
+    testsupport::TempDir own;
+    fs::create_directories(own / "data/plain");
+    PrivateSmbServer server({{"data", own / "data"}});
+    m_resources = platform::SmbNetworkResources(platform::SmbOptions::FromEnvironment());
     ASSERT_TRUE(m_resources->directoriesOf("\\\\127.0.0.1\\data"));
-    m_server->stop();
+    server.stop();
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_resources->directoriesOf("\\\\127.0.0.1\\data\\plain"));
     EXPECT_FALSE(m_resources->sharesOf("127.0.0.1"));

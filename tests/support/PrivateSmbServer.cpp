@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -147,8 +148,20 @@ PrivateSmbServer::PrivateSmbServer(const std::vector<Share>& shares) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    warmUp();
     m_env.set("TARVELMOOR_SMB_PORT", std::to_string(m_port));
     m_env.set("TARVELMOOR_SMB_CONF", m_clientConfig);
+}
+
+// The first share listing starts the server's RPC helper, which takes seconds on a loaded machine:
+// one listing by smbclient, given all the time it needs, keeps that out of the clients' timeouts.
+void PrivateSmbServer::warmUp() {
+    if (access("/usr/bin/smbclient", X_OK) != 0)
+        return;
+    std::string command = "timeout 60 /usr/bin/smbclient -s " + m_clientConfig + " -p " + std::to_string(m_port) +
+                          " -N -L 127.0.0.1 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("smbd does not list its shares; see " + m_dir.path() + "/log");
 }
 
 PrivateSmbServer::~PrivateSmbServer() {

@@ -36,6 +36,8 @@ public:
     void stop();
 
 private:
+    void warmUp();
+
     TempDir m_dir;
     int m_port = 0;
     std::string m_clientConfig;

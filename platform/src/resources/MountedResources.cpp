@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace platform {
 
@@ -21,7 +22,8 @@ namespace {
 
 // The subdirectories of a native directory in byte order. Symbolic links below a share are passed
 // over: a data directory must not lead out of the share it is chosen in.
-std::optional<std::vector<std::string>> NativeDirectories(const std::string& directory, bool followLinks) {
+std::optional<std::vector<std::string>> NativeDirectories(const std::string& directory, bool followLinks,
+                                                          size_t limit = SIZE_MAX) {
     DIR* dir = opendir(directory.c_str());
     if (!dir) {
         SetLastErrorFromErrno();
@@ -37,7 +39,7 @@ std::optional<std::vector<std::string>> NativeDirectories(const std::string& dir
         int result = followLinks ? stat(full.c_str(), &facts) : lstat(full.c_str(), &facts);
         if (result == 0 && S_ISDIR(facts.st_mode))
             names.push_back(Utf8ToCp1252(entry->d_name));
-        if (names.size() == kMaxNetworkEntries)
+        if (names.size() == limit)
             break;
         errno = 0;
     }
@@ -59,7 +61,7 @@ public:
 
     NetworkHosts hostsOf(const std::string&) override {
         NetworkHosts hosts;
-        if (auto names = NativeDirectories(UncRoot(), true))
+        if (auto names = NativeDirectories(UncRoot(), true, kMaxNetworkEntries))
             hosts.names = std::move(*names);
         return hosts;
     }
@@ -99,9 +101,7 @@ public:
         return SplitUncPath(path, parts) && FileExists(path);
     }
 
-    bool createDirectory(const std::string& path) override {
-        return belowShare(path) && CreateDirectory(path);
-    }
+    bool createDirectory(const std::string& path) override { return belowShare(path) && CreateDirectory(path); }
 
     bool writeTest(const std::string& file) override {
         if (!belowShare(file))

@@ -52,9 +52,7 @@ private:
         return SplitUncPath("\\\\" + host, parts) && parts.share.empty() && DirectoryExists("\\\\" + host);
     }
 
-    NetworkResources& providerFor(const std::string& host) {
-        return mounted(host) || !m_smb ? *m_mounted : *m_smb;
-    }
+    NetworkResources& providerFor(const std::string& host) { return mounted(host) || !m_smb ? *m_mounted : *m_smb; }
 
     NetworkResources& providerOf(const std::string& path) {
         UncParts parts;

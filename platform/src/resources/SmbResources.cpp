@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -127,8 +128,10 @@ private:
     const std::string* m_file;
 };
 
-// A directory listing by entry type; nothing with errno set when it cannot be read.
-std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::string& url, unsigned type) {
+// A directory listing by entry type, of at most `limit` names; nothing with errno set when it cannot
+// be read.
+std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::string& url, unsigned type,
+                                                size_t limit = SIZE_MAX) {
     SMBCFILE* dir = smbc_getFunctionOpendir(context)(context, url.c_str());
     if (!dir)
         return std::nullopt;
@@ -140,7 +143,7 @@ std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::str
         if (entry->smbc_type == type && !name.empty() && name[0] != '.' &&
             !(type == SMBC_FILE_SHARE && name.back() == '$'))
             names.push_back(Utf8ToCp1252(name));
-        if (names.size() == kMaxNetworkEntries)
+        if (names.size() == limit)
             break;
         errno = 0;
     }
@@ -180,8 +183,9 @@ public:
         // look the workgroup's name up as a server's.
         if (browsedDomains().empty())
             return hosts;
-        auto found =
-            withAccess([&](SMBCCTX* c) { return ListUrl(c, "smb://" + UrlComponent(domain) + "/", SMBC_SERVER); });
+        auto found = withAccess([&](SMBCCTX* c) {
+            return ListUrl(c, "smb://" + UrlComponent(domain) + "/", SMBC_SERVER, kMaxNetworkEntries);
+        });
         if (found && !found->empty()) {
             hosts.names = std::move(*found);
             hosts.browsed = true;
@@ -290,7 +294,8 @@ private:
     // The workgroups of the network's browse lists, asked once; empty without NetBIOS browsing.
     const std::vector<std::string>& browsedDomains() {
         if (!m_domains) {
-            auto found = withAccess([](SMBCCTX* c) { return ListUrl(c, "smb://", SMBC_WORKGROUP); });
+            auto found =
+                withAccess([](SMBCCTX* c) { return ListUrl(c, "smb://", SMBC_WORKGROUP, kMaxNetworkEntries); });
             m_domains = found ? *found : std::vector<std::string>();
         }
         return *m_domains;
@@ -298,8 +303,7 @@ private:
 
     // Runs an operation anonymously and, when the server refuses that and a credentials file is
     // named, once more with the credentials. errno of the last attempt stays.
-    template <typename Operation>
-    auto withAccess(Operation operation) -> decltype(operation(nullptr)) {
+    template <typename Operation> auto withAccess(Operation operation) -> decltype(operation(nullptr)) {
         errno = 0;
         auto result = operation(m_anonymous.get());
         if (result || (errno != EACCES && errno != EPERM) || m_credentialsFile.empty())
@@ -313,8 +317,7 @@ private:
         return operation(m_withCredentials->get());
     }
 
-    template <typename T>
-    static std::optional<T> failed(std::optional<T> result) {
+    template <typename T> static std::optional<T> failed(std::optional<T> result) {
         if (!result)
             SetLastErrorFromErrno(errno != 0 ? errno : EIO);
         return result;

@@ -8,7 +8,7 @@ namespace platform {
 
 struct UncParts {
     std::string host;
-    std::string share;                  ///< empty for "\\HOST"
+    std::string share;                    ///< empty for "\\HOST"
     std::vector<std::string> directories; ///< the components below the share
 };
 
