@@ -42,6 +42,7 @@ public:
 
     virtual bool exists(const std::string& path) = 0; ///< a file or a directory
     virtual bool createDirectory(const std::string& path) = 0;
+    virtual bool removeDirectory(const std::string& path) = 0; ///< an empty one
     /// Creates the file (never through a link that stands at its name) and deletes it again.
     virtual bool writeTest(const std::string& file) = 0;
     /// The first line of a text file, at most `limit` bytes, without its line end.

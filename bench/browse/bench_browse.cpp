@@ -115,7 +115,7 @@ int ListDomain(int hosts, int silent) {
     int answered = 0;
     CDlgBrowseNetwork::Services services;
     services.resources = resources.get();
-    services.registeredHosts = std::vector<std::string>();
+    services.registeredHosts = [] { return std::vector<std::string>(); };
     services.ping = [&](const std::vector<std::string>& names, int timeoutMs) {
         ++rounds;
         std::vector<int> results = platform::PingHosts(names, timeoutMs, probe);

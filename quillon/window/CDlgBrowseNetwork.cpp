@@ -72,9 +72,9 @@ std::string DataMark(int mode) {
     }
 }
 
-std::unique_ptr<platform::NetworkResources> OwnResources(const CDlgBrowseNetwork::Services& services) {
-    if (services.resources)
-        return nullptr;
+} // namespace
+
+std::unique_ptr<platform::NetworkResources> CDlgBrowseNetwork::UserNetworkResources() {
     platform::SmbOptions options = platform::SmbOptions::FromEnvironment();
     char file[260] = {};
     if (NSYST_TavRegGetString("HKCU", "Settings\\SmbCredentialsFile", file, sizeof file))
@@ -82,14 +82,19 @@ std::unique_ptr<platform::NetworkResources> OwnResources(const CDlgBrowseNetwork
     return platform::PerHostNetworkResources(options);
 }
 
-} // namespace
-
 CDlgBrowseNetwork::CDlgBrowseNetwork(QWidget* parent, std::string& path, int mode, int& created, int pingAllowed,
                                      Services services)
     : QDialog(parent), m_path(path), m_mode(std::clamp(mode, 0, 3)), m_created(created),
-      m_pingAllowed(pingAllowed != 0), m_services(std::move(services)), m_ownResources(OwnResources(m_services)),
+      m_pingAllowed(pingAllowed != 0), m_services(std::move(services)),
+      m_ownResources(m_services.resources ? nullptr : UserNetworkResources()),
       m_resources(m_services.resources ? *m_services.resources : *m_ownResources),
       m_computer(platform::ComputerName()) {
+    if (!m_services.registeredHosts)
+        m_services.registeredHosts = [] {
+            std::vector<std::string> registered;
+            get_host_list(registered); // none (-12) is an installation without data hosts yet
+            return registered;
+        };
     if (!m_services.ping)
         m_services.ping = [](const std::vector<std::string>& hosts, int timeoutMs) {
             return platform::PingHosts(hosts, timeoutMs);
@@ -224,13 +229,10 @@ void CDlgBrowseNetwork::listHosts(const std::string& domain) {
         std::vector<std::string> sources;
         if (!m_hosts.empty())
             sources.push_back("mounted below " + platform::Utf8ToCp1252(platform::UncRoot()));
-        if (!m_services.registeredHosts) {
-            std::vector<std::string> registered;
-            if (get_host_list(registered) == 0)
-                m_services.registeredHosts = registered;
-        }
+        if (!m_registeredHosts)
+            m_registeredHosts = m_services.registeredHosts();
         size_t before = m_hosts.size();
-        for (const std::string& host : m_services.registeredHosts.value_or(std::vector<std::string>()))
+        for (const std::string& host : *m_registeredHosts)
             if (!Contains(m_hosts, host))
                 m_hosts.push_back(host);
         if (m_hosts.size() > before)

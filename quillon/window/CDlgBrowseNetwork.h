@@ -30,8 +30,8 @@ using PingRound = std::function<std::vector<int>(const std::vector<std::string>&
 struct BrowseNetworkServices {
     platform::NetworkResources* resources = nullptr; ///< null: SMB and the mounts, per host
     PingRound ping;                                  ///< empty: the platform's ping round
-    /// The hosts of the administration's data.cfg; nothing: read through the store.
-    std::optional<std::vector<std::string>> registeredHosts;
+    /// The hosts of the administration's data.cfg; empty: read through the store.
+    std::function<std::vector<std::string>()> registeredHosts;
 };
 
 class CDlgBrowseNetwork : public QDialog {
@@ -58,6 +58,10 @@ public:
     /// The buttons, as a click calls them.
     void searchCommand();
     void okCommand();
+
+    /// The network as this user browses it: SMB and the mounts per host, with the credentials file
+    /// that the user's settings name.
+    static std::unique_ptr<platform::NetworkResources> UserNetworkResources();
 
     /// The note for a path that this machine does not reach below its UNC root, with the command
     /// an administrator mounts it with; empty when the path is reachable.
@@ -87,6 +91,7 @@ private:
     std::vector<std::string> m_hosts;
     std::string m_hostSource;
     std::vector<std::string> m_searchedHosts;
+    std::optional<std::vector<std::string>> m_registeredHosts;
     bool m_filling = false;
 
     QComboBox* m_domains = nullptr;

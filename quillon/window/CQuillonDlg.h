@@ -90,7 +90,8 @@ public:
     void hostSelected(QTreeWidgetItem* item);
 
     void searchCommand();
-    void addHostCommand();
+    /// Add host (mode 1) or Add this computer as host (mode 3) through the network browse dialog.
+    void addHostCommand(int mode = 1);
     void newProjectCommand(const std::string& host);
     void checkOutCommand();
     void helpCommand();

@@ -170,6 +170,10 @@ void CQuillonTreeCtrl::runCommand(int id, QTreeWidgetItem* item) {
     case kCommandRemoveHost:
         RemoveHostCommand(*this, item);
         break;
+    case kCommandAddHost:
+    case kCommandAddThisComputer:
+        window->addHostCommand(id == kCommandAddHost ? 1 : 3);
+        break;
     default:
         NotAvailable(id);
         break;

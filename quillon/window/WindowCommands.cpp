@@ -46,10 +46,6 @@ void CQuillonDlg::checkOutCommand() {
     m_checkOut->setEnabled(true);
 }
 
-void CQuillonDlg::addHostCommand() {
-    NotAvailable(MessageText(1015, 4122));
-}
-
 void CQuillonDlg::helpCommand() {
     int language = 0;
     if (!NSYST_TavRegGetNumber("HKCU", "Settings\\InstalledLanguageLCID", &language))

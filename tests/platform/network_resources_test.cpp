@@ -108,6 +108,9 @@ TEST_P(NetworkResourcesTest, CreatesPrjAndUsrAndPassesTheWriteTest) {
     EXPECT_TRUE(m_resources->writeTest(path("\\plain\\Usr\\__check__")));
     EXPECT_FALSE(fs::exists(m_share + "/plain/Usr/__check__"));
     EXPECT_FALSE(m_resources->writeTest(path("\\nothere\\Usr\\__check__")));
+    EXPECT_TRUE(m_resources->removeDirectory(path("\\plain\\Usr")));
+    EXPECT_FALSE(fs::exists(m_share + "/plain/Usr"));
+    EXPECT_FALSE(m_resources->removeDirectory(path("\\plain")));
 }
 
 TEST_P(NetworkResourcesTest, ReadsTheFirstLineOfAFile) {

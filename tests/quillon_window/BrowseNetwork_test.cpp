@@ -42,6 +42,7 @@ public:
     }
     bool exists(const std::string& p) override { return m_inner->exists(p); }
     bool createDirectory(const std::string& p) override { return m_inner->createDirectory(p); }
+    bool removeDirectory(const std::string& p) override { return m_inner->removeDirectory(p); }
     bool writeTest(const std::string& f) override { return m_inner->writeTest(f); }
     std::optional<std::string> readFirstLine(const std::string& f, size_t n) override {
         return m_inner->readFirstLine(f, n);
@@ -58,7 +59,7 @@ struct BrowseFixture {
         : resources(inner ? std::move(inner) : platform::MountedNetworkResources()) {
         CDlgBrowseNetwork::Services services;
         services.resources = &resources;
-        services.registeredHosts = std::vector<std::string>{};
+        services.registeredHosts = [] { return std::vector<std::string>(); };
         services.ping = [this](const std::vector<std::string>& hosts, int timeoutMs) {
             pingRounds.push_back(hosts);
             timeouts.push_back(timeoutMs);

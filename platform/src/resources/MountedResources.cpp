@@ -103,6 +103,8 @@ public:
 
     bool createDirectory(const std::string& path) override { return belowShare(path) && CreateDirectory(path); }
 
+    bool removeDirectory(const std::string& path) override { return belowShare(path) && RemoveDirectory(path); }
+
     bool writeTest(const std::string& file) override {
         if (!belowShare(file))
             return false;

@@ -41,6 +41,7 @@ public:
     }
     bool exists(const std::string& path) override { return providerOf(path).exists(path); }
     bool createDirectory(const std::string& path) override { return providerOf(path).createDirectory(path); }
+    bool removeDirectory(const std::string& path) override { return providerOf(path).removeDirectory(path); }
     bool writeTest(const std::string& file) override { return providerOf(file).writeTest(file); }
     std::optional<std::string> readFirstLine(const std::string& file, size_t limit) override {
         return providerOf(file).readFirstLine(file, limit);

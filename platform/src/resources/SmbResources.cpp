@@ -246,6 +246,17 @@ public:
         }));
     }
 
+    bool removeDirectory(const std::string& path) override {
+        std::string url;
+        if (!urlOf(path, url, false))
+            return false;
+        return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
+            if (smbc_getFunctionRmdir(c)(c, url.c_str()) != 0)
+                return std::nullopt;
+            return true;
+        }));
+    }
+
     bool writeTest(const std::string& file) override {
         std::string url;
         if (!urlOf(file, url, false))
