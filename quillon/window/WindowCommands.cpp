@@ -1,5 +1,4 @@
-// The main window's own commands: Check Out / Check In, help, About, and the host commands whose
-// procedures come with later versions.
+// The main window's own commands: Check Out / Check In, help and About.
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/ProductPath.h"
 #include "quillon/app/MessageOutput.h"
@@ -18,15 +17,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-
-namespace {
-
-void NotAvailable(const QString& command) {
-    std::string shown = ToCp1252(QString(command).remove('&'));
-    MessageOutput(kMessageInformation, "%s is not available in this version of Quillon.\n", shown.c_str());
-}
-
-} // namespace
 
 // The button checks this computer's host out, or the checked-out administration back in. The ping
 // pauses meanwhile and then follows the ping box again.
