@@ -2,6 +2,7 @@
 // one of its dialogs to a PNG file: the office standard copy dialog once its sizes are in, or the
 // properties of the first project of this computer.
 // usage: dialog_screenshot standard|properties <output.png>
+#include "FirstFill.h"
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_Reg10/TavReg.h"
 #include "platform/ScriptedUserInterface.h"
@@ -14,7 +15,6 @@
 #include "quillon/window/TreeMenu.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -73,12 +73,7 @@ int main(int argc, char** argv) {
     options.probe = &probe;
     options.firstFillDelay = std::chrono::milliseconds(10);
     CQuillonDlg window(options);
-    window.show();
-    window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (window.refreshCount() == 0 && waited.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ShowFilled(window);
     DialogCatcher catcher(argv[2]);
     if (standard) {
         char net[260] = {};

@@ -2,15 +2,15 @@
 // filling, expands the last host and the first project and writes a picture of the window to a PNG
 // file.
 // usage: window_screenshot <output.png> [width height]
+#include "FirstFill.h"
 #include "TavCor_FileAccess20/FileAccess.h"
+#include "platform/ScriptedUserInterface.h"
 #include "quillon/window/CQuillonDlg.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
 #include "quillon/window/QtUserInterface.h"
-#include "platform/ScriptedUserInterface.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -33,12 +33,7 @@ int main(int argc, char** argv) {
     CQuillonDlg window(options);
     if (argc == 4)
         window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
-    window.show();
-    window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (window.refreshCount() == 0 && waited.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ShowFilled(window);
     CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
     CQuillonTreeCtrl* projects = window.tab()->projectsTree();
     // The last host is expanded: the demo keeps its checked-out project there.
