@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "TavCor_FileAccess20/ProjectStore.h"
+#include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
 #include "platform/Settings.h"
 #include "quillon/checkout/CheckoutFiles.h"
@@ -157,6 +158,25 @@ private slots:
         QCOMPARE(hosts->currentItem(), fixture.hostsItem("Old Brewery"));
         QCOMPARE(CheckedOutPath(), std::nullopt);
         QCOMPARE(fixture.ui.unansweredBoxes, 0);
+    }
+
+    // The CAD program holds a project taken after the window looked at it last.
+    void checkOutRefusesAProjectInUse() {
+        WindowFixture fixture;
+        fixture.addProject("Harbour Tower", "WS01");
+        CQuillonDlg& window = fixture.open();
+        PRJ record;
+        std::string directory;
+        QCOMPARE(get_project_info(PadProjectName("Harbour Tower"), record), 0);
+        QCOMPARE(build_prj_dir(record, directory), 0);
+        auto held = platform::File::open(directory + "\\prjlock.inf", platform::Access::Write,
+                                         platform::ShareMode::ShareNone, platform::Disposition::CreateAlways);
+        QVERIFY(held);
+        fixture.ui.answers = {platform::Answer::Yes, platform::Answer::Ok};
+        window.tab()->hostsTree()->runCommand(kCommandCheckOut, fixture.hostsItem("WS01"));
+        QCOMPARE(fixture.ui.boxes.back().text, ToCp1252(MessageText(1, 1) + "\n\n" + MessageText(1, 2)));
+        QCOMPARE(window.tab()->hostsTree()->currentItem(), fixture.hostsItem("Harbour Tower"));
+        QCOMPARE(CheckedOutPath(), std::nullopt);
     }
 
     // A program whose path names the product, as the process list shows it.
