@@ -204,14 +204,17 @@ TEST_F(SmbFailuresTest, AShareThatRefusesAnonymousAccessIsAccessDenied) {
 }
 
 TEST_F(SmbFailuresTest, TheCredentialsFileOpensAShareThatRefusesAnonymousAccess) {
-    // The server knows no such user; what matters is that the second attempt is made with the file.
-    testsupport::WriteFile(*s_dir / "creds", "username = nosuchuser\npassword = wrong\n");
-    platform::SmbOptions options = platform::SmbOptions::FromEnvironment();
-    options.credentialsFile = *s_dir / "creds";
-    auto resources = platform::SmbNetworkResources(options);
-    ASSERT_TRUE(resources);
-    EXPECT_FALSE(resources->directoriesOf("\\\\127.0.0.1\\locked"));
-    EXPECT_TRUE(resources->directoriesOf("\\\\127.0.0.1\\data"));
+    std::string user = s_server->addAccount("s3cret-pw");
+    testsupport::WriteFile(*s_dir / "wrong", "username = " + user + "\npassword = wrong\n");
+    testsupport::WriteFile(*s_dir / "right", "username = " + user + "\npassword = s3cret-pw\n");
+    for (const char* file : {"wrong", "right"}) {
+        platform::SmbOptions options = platform::SmbOptions::FromEnvironment();
+        options.credentialsFile = *s_dir / file;
+        auto resources = platform::SmbNetworkResources(options);
+        ASSERT_TRUE(resources);
+        EXPECT_EQ(resources->directoriesOf("\\\\127.0.0.1\\locked").has_value(), std::string(file) == "right") << file;
+        EXPECT_TRUE(resources->directoriesOf("\\\\127.0.0.1\\data")); // guests still come in anonymously
+    }
 }
 
 TEST_F(SmbFailuresTest, AReadOnlyShareFailsTheWriteTest) {

@@ -116,7 +116,7 @@ PrivateSmbServer::PrivateSmbServer(const std::vector<Share>& shares) {
              << "read only = " << (share.readOnly ? "yes" : "no") << "\n"
              << "force user = " << UserToForce() << "\n";
         if (!share.guest)
-            conf << "valid users = nosuchuser\n";
+            conf << "valid users = " << UserToForce() << "\n";
     }
     conf.close();
     m_clientConfig = root + "/client.conf";
@@ -162,6 +162,15 @@ void PrivateSmbServer::warmUp() {
                           " -N -L 127.0.0.1 >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("smbd does not list its shares; see " + m_dir.path() + "/log");
+}
+
+std::string PrivateSmbServer::addAccount(const std::string& password) {
+    std::string user = UserToForce();
+    std::string command = "printf '%s\\n%s\\n' '" + password + "' '" + password + "' | smbpasswd -c " + m_dir.path() +
+                          "/smb.conf -s -a " + user + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("smbpasswd cannot add " + user);
+    return user;
 }
 
 PrivateSmbServer::~PrivateSmbServer() {

@@ -17,7 +17,7 @@ public:
     struct Share {
         std::string name;
         std::string directory; ///< native; created when missing
-        bool guest = true;     ///< false: anonymous access is refused
+        bool guest = true;     ///< false: only the account of addAccount() gets in
         bool readOnly = false;
     };
 
@@ -32,6 +32,8 @@ public:
 
     int port() const { return m_port; }
     const std::string& clientConfig() const { return m_clientConfig; }
+    /// Gives this process's user an account on the server (a plain password without quotes); its name.
+    std::string addAccount(const std::string& password);
     /// Stops the server and its helpers now (a dropped connection for the clients).
     void stop();
 
