@@ -223,8 +223,13 @@ bool AdminFile::aligned() {
         }
         // A pass over the whole file leaves its verdict; the reading position of this handle stays.
         LineMap kept = std::move(m_map);
-        forEachBlock([](int, std::string_view, bool) { return true; });
+        const bool read = forEachBlock([](int, std::string_view, bool) { return true; });
+        // Other workstations writing their records change the stamp under the pass, so no verdict is
+        // kept; a pass that found every line in place still answers for this one write.
+        const bool allInPlace = read && m_map.scanned > 0 && m_map.firstMisplaced == 0;
         m_map = std::move(kept);
+        if (allInPlace)
+            return true;
     }
     return false; // the file kept changing under the pass
 }
