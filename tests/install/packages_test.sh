@@ -66,6 +66,8 @@ for library in TavCor_Reg10 tav_inf veskadel; do
 done
 env -u LD_LIBRARY_PATH "$stage/root/usr/bin/tavprj" --version | grep -qx "tavprj $version" ||
     fail "the packaged tavprj does not run"
-env -u LD_LIBRARY_PATH ldd "$stage/root/usr/bin/quillon" | grep -qF "libTavCor_Reg10.so.1 => $stage/root/usr/" ||
+# ldd's whole answer first: grep -q stops reading at its match, and pipefail would count ldd's SIGPIPE.
+env -u LD_LIBRARY_PATH ldd "$stage/root/usr/bin/quillon" >"$stage/ldd.txt"
+grep -qF "libTavCor_Reg10.so.1 => $stage/root/usr/" "$stage/ldd.txt" ||
     fail "the packaged quillon does not load the package's libTavCor_Reg10"
 echo "packages test: passed"
