@@ -67,6 +67,12 @@ void ProjectProperties(CQuillonTreeCtrl& tree, QTreeWidgetItem* project) {
         MessageOutput(kMessageError, "%s", reason.c_str());
         return;
     }
+    // A link project's files are in the directory its link file names, not in the link file.
+    PRJ stored;
+    std::string target;
+    if (get_project_info(PadProjectName(ToCp1252(project->text(0))), stored) == 0 && (stored.status() & kFlagLink) &&
+        build_prj_dir(stored, target) == 0)
+        path = target;
     if (platform::IsUncPath(path)) {
         size_t end = path.find('\\', 2);
         if (!Answers(window, path.substr(2, end == std::string::npos ? end : end - 2)))

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "platform/ProductPath.h"
 #include "quillon/window/CDlgProperties.h"
 #include "quillon/window/CQuillonTabCtrl.h"
@@ -109,6 +110,24 @@ private slots:
         QCOMPARE(Properties(hosts, project).second, QString("Files: 0  (0.00 MB)"));
         QCOMPARE(fixture.ui.boxes.back().caption, ToCp1252(hosts->projectPath(project)) + "\\*.*");
         QCOMPARE(fixture.ui.boxes.back().icon, platform::Icon::Error);
+    }
+
+    void linkProjectPropertiesSumTheLinkedDirectory() {
+        WindowFixture fixture;
+        fixture.addProject("Archive", "WS01");
+        PRJ record;
+        QCOMPARE(get_project_info(PadProjectName("Archive"), record), 0);
+        std::string entry;
+        QCOMPARE(make_prj_dir(record, entry), 0);
+        entry = platform::ToNativePath(entry);
+        std::filesystem::remove_all(entry);
+        testsupport::WriteFile(entry, "\\\\WS01\\old\\Archive\r\n");
+        MakeFile(fixture.installation.uncRoot() + "/WS01/old/Archive/model.dat", kMiB);
+        QCOMPARE(put_project_status("Archive", static_cast<uint8_t>(record.status() | kFlagLink)), 0);
+        CQuillonDlg& window = fixture.open();
+        auto [type, contents] = Properties(window.tab()->hostsTree(), fixture.hostsItem("Archive"));
+        QVERIFY(type.startsWith("Project ["));
+        QCOMPARE(contents, QString("Files: 1  (1.00 MB)"));
     }
 
     void hostProperties() {
