@@ -7,6 +7,8 @@
 #   share/man/man1              the manual pages
 #   share/bash-completion       completion for tavprj and tavreg
 # Programs and libraries find the libraries through the RUNPATH $ORIGIN/../lib, never a build path.
+# quillon loads libsmbclient only to browse the network (without it, the mounted shares are browsed),
+# so the runtime package recommends it: the shared-library dependencies do not see it.
 include(CMakePackageConfigHelpers)
 
 set(TARVELMOOR_LIBRARIES TavCor_Reg10 tav_inf veskadel)
@@ -66,6 +68,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME tarvelmoor-dev)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS libsmbclient)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "tarvelmoor (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

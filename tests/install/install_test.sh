@@ -68,4 +68,7 @@ status=0
 (cd "$stage/work" && env -u LD_LIBRARY_PATH "$prefix/bin/quillon" a b c d e f >"$stage/out" 2>"$stage/err") || status=$?
 [ "$status" = 22 ] || fail "the installed quillon exits with $status: $(cat "$stage/err")"
 ! grep -q "text catalogue" "$stage/err" || fail "the installed catalogues are not found: $(cat "$stage/err")"
+# The SMB client is loaded when the network is browsed, not at every start.
+env -u LD_LIBRARY_PATH ldd "$prefix/bin/quillon" >"$stage/ldd.txt"
+! grep -q libsmbclient "$stage/ldd.txt" || fail "the installed quillon links libsmbclient"
 echo "install test: passed"

@@ -2,7 +2,8 @@
 # Builds the Debian packages with CPack and checks what they hold: the runtime package the programs
 # in bin, the libraries with their SOVERSIONs, manual pages, completions and catalogues; the -dev
 # package the link names, the public headers (in include/tarvelmoor only), pkg-config and CMake
-# files. The unpacked runtime package runs: its programs find their libraries beside them.
+# files. The unpacked runtime package runs: its programs find their libraries beside them, and quillon
+# starts without the SMB client, which it only recommends.
 # Arguments: the build directory and the project version.
 set -euo pipefail
 build=$1
@@ -55,6 +56,8 @@ holds runtime usr/share/tarvelmoor/texts/de.txt
 
 [ "$(dpkg-deb -f "$runtime" Version)" = "$version" ] || fail "runtime version $(dpkg-deb -f "$runtime" Version)"
 dpkg-deb -f "$runtime" Depends | grep -q 'libc6' || fail "the runtime package does not depend on libc6"
+[[ "$(dpkg-deb -f "$runtime" Depends)" != *libsmbclient* ]] || fail "the runtime package depends on libsmbclient"
+[ "$(dpkg-deb -f "$runtime" Recommends)" = libsmbclient ] || fail "the runtime package does not recommend libsmbclient"
 [ "$(dpkg-deb -f "$dev" Version)" = "$version" ] || fail "-dev version $(dpkg-deb -f "$dev" Version)"
 [ "$(dpkg-deb -f "$dev" Depends)" = "tarvelmoor (= $version)" ] || fail "-dev depends on $(dpkg-deb -f "$dev" Depends)"
 
@@ -70,4 +73,5 @@ env -u LD_LIBRARY_PATH "$stage/root/usr/bin/tavprj" --version | grep -qx "tavprj
 env -u LD_LIBRARY_PATH ldd "$stage/root/usr/bin/quillon" >"$stage/ldd.txt"
 grep -qF "libTavCor_Reg10.so.1 => $stage/root/usr/" "$stage/ldd.txt" ||
     fail "the packaged quillon does not load the package's libTavCor_Reg10"
+! grep -q libsmbclient "$stage/ldd.txt" || fail "the packaged quillon links libsmbclient, which only browsing needs"
 echo "packages test: passed"

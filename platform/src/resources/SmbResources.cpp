@@ -1,13 +1,13 @@
-// The network over SMB through libsmbclient: shares and directories of a server, and the NetBIOS
-// browse lists where the network still offers them. Anonymous access first; when a server refuses
-// it, the credentials file of the options, read at that moment and never kept.
+// The network over SMB through libsmbclient, loaded when the provider is first made: shares and
+// directories of a server, and the NetBIOS browse lists where the network still offers them.
+// Anonymous access first; when a server refuses it, the credentials file of the options, read at that
+// moment and never kept.
 #include "platform/NetworkResources.h"
 
 #include "platform/Encoding.h"
 #include "platform/LastError.h"
+#include "platform/src/resources/SmbClientLibrary.h"
 #include "platform/src/resources/UncParts.h"
-
-#include <libsmbclient.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,7 +66,7 @@ void CopyInto(char* buffer, int size, const std::string& text) {
 // or is null for anonymous access.
 void Authenticate(SMBCCTX* context, const char*, const char*, char* workgroup, int workgroupSize, char* user,
                   int userSize, char* password, int passwordSize) {
-    auto* file = static_cast<const std::string*>(smbc_getOptionUserData(context));
+    auto* file = static_cast<const std::string*>(SmbClient()->smbc_getOptionUserData(context));
     Credentials credentials = file ? ReadCredentialsFile(*file) : Credentials();
     CopyInto(user, userSize, credentials.user);
     CopyInto(password, passwordSize, credentials.password);
@@ -93,23 +93,24 @@ std::string UrlComponent(const std::string& cp1252) {
 
 class SmbContext {
 public:
-    SmbContext(const SmbOptions& options, const std::string* credentialsFile) : m_file(credentialsFile) {
-        m_context = smbc_new_context();
+    SmbContext(const SmbClientFunctions& smb, const SmbOptions& options, const std::string* credentialsFile)
+        : m_smb(smb), m_file(credentialsFile) {
+        m_context = m_smb.smbc_new_context();
         if (!m_context)
             return;
-        smbc_setDebug(m_context, 0);
-        smbc_setOptionDebugToStderr(m_context, true);
-        if (!options.configFile.empty() && smbc_setConfiguration(m_context, options.configFile.c_str()) != 0) {
+        m_smb.smbc_setDebug(m_context, 0);
+        m_smb.smbc_setOptionDebugToStderr(m_context, true);
+        if (!options.configFile.empty() && m_smb.smbc_setConfiguration(m_context, options.configFile.c_str()) != 0) {
             release();
             return;
         }
         if (options.port > 0)
-            smbc_setPort(m_context, static_cast<uint16_t>(options.port));
-        smbc_setTimeout(m_context, options.timeoutMs);
-        smbc_setFunctionAuthDataWithContext(m_context, Authenticate);
-        smbc_setOptionUserData(m_context, const_cast<std::string*>(m_file));
-        smbc_setOptionNoAutoAnonymousLogin(m_context, m_file != nullptr);
-        if (!smbc_init_context(m_context))
+            m_smb.smbc_setPort(m_context, static_cast<uint16_t>(options.port));
+        m_smb.smbc_setTimeout(m_context, options.timeoutMs);
+        m_smb.smbc_setFunctionAuthDataWithContext(m_context, Authenticate);
+        m_smb.smbc_setOptionUserData(m_context, const_cast<std::string*>(m_file));
+        m_smb.smbc_setOptionNoAutoAnonymousLogin(m_context, m_file != nullptr);
+        if (!m_smb.smbc_init_context(m_context))
             release();
     }
     ~SmbContext() { release(); }
@@ -121,23 +122,24 @@ public:
 private:
     void release() {
         if (m_context)
-            smbc_free_context(m_context, 1);
+            m_smb.smbc_free_context(m_context, 1);
         m_context = nullptr;
     }
+    const SmbClientFunctions& m_smb;
     SMBCCTX* m_context = nullptr;
     const std::string* m_file;
 };
 
 // A directory listing by entry type, of at most `limit` names; nothing with errno set when it cannot
 // be read.
-std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::string& url, unsigned type,
-                                                size_t limit = SIZE_MAX) {
-    SMBCFILE* dir = smbc_getFunctionOpendir(context)(context, url.c_str());
+std::optional<std::vector<std::string>> ListUrl(const SmbClientFunctions& smb, SMBCCTX* context, const std::string& url,
+                                                unsigned type, size_t limit = SIZE_MAX) {
+    SMBCFILE* dir = smb.smbc_getFunctionOpendir(context)(context, url.c_str());
     if (!dir)
         return std::nullopt;
     std::vector<std::string> names;
     errno = 0;
-    while (smbc_dirent* entry = smbc_getFunctionReaddir(context)(context, dir)) {
+    while (smbc_dirent* entry = smb.smbc_getFunctionReaddir(context)(context, dir)) {
         // The name is declared as char[1] but runs to its terminator.
         std::string name(reinterpret_cast<const char*>(entry->name));
         if (entry->smbc_type == type && !name.empty() && name[0] != '.' &&
@@ -148,7 +150,7 @@ std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::str
         errno = 0;
     }
     int readError = errno;
-    smbc_getFunctionClosedir(context)(context, dir);
+    smb.smbc_getFunctionClosedir(context)(context, dir);
     if (readError != 0) {
         errno = readError;
         return std::nullopt;
@@ -159,8 +161,9 @@ std::optional<std::vector<std::string>> ListUrl(SMBCCTX* context, const std::str
 
 class SmbResources : public NetworkResources {
 public:
-    explicit SmbResources(const SmbOptions& options)
-        : m_options(options), m_credentialsFile(options.credentialsFile), m_anonymous(options, nullptr) {}
+    SmbResources(const SmbClientFunctions& smb, const SmbOptions& options)
+        : m_smb(smb), m_options(options), m_credentialsFile(options.credentialsFile),
+          m_anonymous(smb, options, nullptr) {}
 
     bool started() const { return m_anonymous.get() != nullptr; }
 
@@ -173,7 +176,7 @@ public:
     }
 
     std::string ownDomain() override {
-        const char* workgroup = smbc_getWorkgroup(m_anonymous.get());
+        const char* workgroup = m_smb.smbc_getWorkgroup(m_anonymous.get());
         return workgroup && *workgroup ? Utf8ToCp1252(workgroup) : std::string("WORKGROUP");
     }
 
@@ -184,7 +187,7 @@ public:
         if (browsedDomains().empty())
             return hosts;
         auto found = withAccess([&](SMBCCTX* c) {
-            return ListUrl(c, "smb://" + UrlComponent(domain) + "/", SMBC_SERVER, kMaxNetworkEntries);
+            return ListUrl(m_smb, c, "smb://" + UrlComponent(domain) + "/", SMBC_SERVER, kMaxNetworkEntries);
         });
         if (found && !found->empty()) {
             hosts.names = std::move(*found);
@@ -213,14 +216,14 @@ public:
             return std::nullopt;
         }
         std::string url = "smb://" + UrlComponent(host) + "/";
-        return failed(withAccess([&](SMBCCTX* c) { return ListUrl(c, url, SMBC_FILE_SHARE); }));
+        return failed(withAccess([&](SMBCCTX* c) { return ListUrl(m_smb, c, url, SMBC_FILE_SHARE); }));
     }
 
     std::optional<std::vector<std::string>> directoriesOf(const std::string& path) override {
         std::string url;
         if (!urlOf(path, url, true))
             return std::nullopt;
-        return failed(withAccess([&](SMBCCTX* c) { return ListUrl(c, url, SMBC_DIR); }));
+        return failed(withAccess([&](SMBCCTX* c) { return ListUrl(m_smb, c, url, SMBC_DIR); }));
     }
 
     bool exists(const std::string& path) override {
@@ -229,7 +232,7 @@ public:
             return false;
         return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
             struct stat facts {};
-            if (smbc_getFunctionStat(c)(c, url.c_str(), &facts) != 0)
+            if (m_smb.smbc_getFunctionStat(c)(c, url.c_str(), &facts) != 0)
                 return std::nullopt;
             return true;
         }));
@@ -240,7 +243,7 @@ public:
         if (!urlOf(path, url, false))
             return false;
         return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
-            if (smbc_getFunctionMkdir(c)(c, url.c_str(), 0755) != 0)
+            if (m_smb.smbc_getFunctionMkdir(c)(c, url.c_str(), 0755) != 0)
                 return std::nullopt;
             return true;
         }));
@@ -251,7 +254,7 @@ public:
         if (!urlOf(path, url, false))
             return false;
         return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
-            if (smbc_getFunctionRmdir(c)(c, url.c_str()) != 0)
+            if (m_smb.smbc_getFunctionRmdir(c)(c, url.c_str()) != 0)
                 return std::nullopt;
             return true;
         }));
@@ -262,11 +265,11 @@ public:
         if (!urlOf(file, url, false))
             return false;
         return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
-            SMBCFILE* opened = smbc_getFunctionOpen(c)(c, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            SMBCFILE* opened = m_smb.smbc_getFunctionOpen(c)(c, url.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (!opened)
                 return std::nullopt;
-            smbc_getFunctionClose(c)(c, opened);
-            if (smbc_getFunctionUnlink(c)(c, url.c_str()) != 0)
+            m_smb.smbc_getFunctionClose(c)(c, opened);
+            if (m_smb.smbc_getFunctionUnlink(c)(c, url.c_str()) != 0)
                 return std::nullopt;
             return true;
         }));
@@ -277,17 +280,17 @@ public:
         if (!urlOf(file, url, false))
             return std::nullopt;
         return failed(withAccess([&](SMBCCTX* c) -> std::optional<std::string> {
-            SMBCFILE* opened = smbc_getFunctionOpen(c)(c, url.c_str(), O_RDONLY, 0);
+            SMBCFILE* opened = m_smb.smbc_getFunctionOpen(c)(c, url.c_str(), O_RDONLY, 0);
             if (!opened)
                 return std::nullopt;
             std::string text(limit, '\0');
             size_t done = 0;
             while (done < limit) {
-                ssize_t count = smbc_getFunctionRead(c)(c, opened, text.data() + done, limit - done);
+                ssize_t count = m_smb.smbc_getFunctionRead(c)(c, opened, text.data() + done, limit - done);
                 if (count <= 0) {
                     if (count < 0) {
                         int readError = errno;
-                        smbc_getFunctionClose(c)(c, opened);
+                        m_smb.smbc_getFunctionClose(c)(c, opened);
                         errno = readError;
                         return std::nullopt;
                     }
@@ -295,7 +298,7 @@ public:
                 }
                 done += static_cast<size_t>(count);
             }
-            smbc_getFunctionClose(c)(c, opened);
+            m_smb.smbc_getFunctionClose(c)(c, opened);
             text.resize(done);
             return text.substr(0, text.find_first_of("\r\n"));
         }));
@@ -305,8 +308,8 @@ private:
     // The workgroups of the network's browse lists, asked once; empty without NetBIOS browsing.
     const std::vector<std::string>& browsedDomains() {
         if (!m_domains) {
-            auto found =
-                withAccess([](SMBCCTX* c) { return ListUrl(c, "smb://", SMBC_WORKGROUP, kMaxNetworkEntries); });
+            auto found = withAccess(
+                [this](SMBCCTX* c) { return ListUrl(m_smb, c, "smb://", SMBC_WORKGROUP, kMaxNetworkEntries); });
             m_domains = found ? *found : std::vector<std::string>();
         }
         return *m_domains;
@@ -320,7 +323,7 @@ private:
         if (result || (errno != EACCES && errno != EPERM) || m_credentialsFile.empty())
             return result;
         if (!m_withCredentials)
-            m_withCredentials = std::make_unique<SmbContext>(m_options, &m_credentialsFile);
+            m_withCredentials = std::make_unique<SmbContext>(m_smb, m_options, &m_credentialsFile);
         if (!m_withCredentials->get()) {
             errno = EACCES;
             return result;
@@ -351,6 +354,7 @@ private:
         return true;
     }
 
+    const SmbClientFunctions& m_smb;
     SmbOptions m_options;
     std::string m_credentialsFile;
     SmbContext m_anonymous;
@@ -370,7 +374,10 @@ SmbOptions SmbOptions::FromEnvironment() {
 }
 
 std::unique_ptr<NetworkResources> SmbNetworkResources(const SmbOptions& options) {
-    auto resources = std::make_unique<SmbResources>(options);
+    const SmbClientFunctions* smb = SmbClient();
+    if (!smb)
+        return nullptr;
+    auto resources = std::make_unique<SmbResources>(*smb, options);
     if (!resources->started()) {
         SetLastErrorFromErrno(errno != 0 ? errno : EIO);
         return nullptr;
