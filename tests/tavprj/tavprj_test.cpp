@@ -137,6 +137,31 @@ TEST_F(TavprjTest, JsonHoldsTheSameFieldsTyped) {
               std::string::npos);
 }
 
+TEST_F(TavprjTest, JsonEscapesABytePlacedAnywhereInATextOfAnyLength) {
+    // Names are scanned a word at a time, the last bytes as an overlapping word: every length up to
+    // past two words, with the byte to escape at every place.
+    const std::pair<char, std::string> kEscapes[] = {
+        {'"', "\\\""}, {'\\', "\\\\"}, {'\x01', "\\u0001"}, {'\x1F', "\\u001f"}};
+    std::string administration = "04n0000200\n";
+    std::vector<std::string> expected;
+    uint32_t number = 0;
+    for (size_t length = 1; length <= 17; ++length)
+        for (size_t at = 0; at < length; ++at) {
+            const auto& [byte, escaped] = kEscapes[number % std::size(kEscapes)];
+            std::string name(length, 'a');
+            name[at] = byte;
+            administration += FormatRecordLine(Record(name, "ADMIN", ++number), 1) + "\n";
+            expected.push_back("\"name\":\"" + std::string(at, 'a') + escaped + std::string(length - at - 1, 'a') +
+                               "\",\"number\":" + std::to_string(number) + ",");
+        }
+    installation.writeAdminFile("project.dat", administration);
+
+    const ProgramRun run = tavprj({"projects", "--json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& field : expected)
+        EXPECT_NE(run.out.find(field), std::string::npos) << field;
+}
+
 TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {
     const std::string lockInfo = "\\\\ADMIN\\data\\prj\\n0000001.prj\\prjlock.inf";
     auto held = platform::File::open(lockInfo, platform::Access::ReadWrite, platform::ShareMode::ShareNone,

@@ -14,7 +14,6 @@
 #include "TavCor_FileAccess20/Users.h"
 
 #include <cstring>
-#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -28,18 +27,29 @@ struct HostRoot {
     std::set<std::string> entries; ///< upper case
 };
 
-// Most texts are plain ASCII and need no conversion; the others are converted into `scratch`.
-std::string_view Utf8(std::string_view cp1252, std::string& scratch) {
+// Whether no byte of a text has its high bit set: words at a time, the last bytes as the last word.
+bool IsAscii(std::string_view text) {
+    const char* in = text.data();
+    const size_t size = text.size();
+    if (size < 8) {
+        unsigned char high = 0;
+        for (char c : text)
+            high |= static_cast<unsigned char>(c);
+        return (high & 0x80u) == 0;
+    }
     uint64_t high = 0;
-    size_t at = 0;
-    for (uint64_t word; at + 8 <= cp1252.size(); at += 8) { // eight bytes at a time
-        std::memcpy(&word, cp1252.data() + at, sizeof word);
+    uint64_t word;
+    for (size_t at = 0; at + 8 <= size; at += 8) {
+        std::memcpy(&word, in + at, sizeof word);
         high |= word;
     }
-    high &= 0x8080808080808080ULL;
-    for (; at < cp1252.size(); ++at)
-        high |= static_cast<unsigned char>(cp1252[at]) & 0x80u;
-    if (high == 0)
+    std::memcpy(&word, in + size - 8, sizeof word);
+    return ((high | word) & 0x8080808080808080ULL) == 0;
+}
+
+// Most texts are plain ASCII and need no conversion; the others are converted into `scratch`.
+std::string_view Utf8(std::string_view cp1252, std::string& scratch) {
+    if (IsAscii(cp1252))
         return cp1252;
     scratch = platform::Cp1252ToUtf8(cp1252);
     return scratch;
@@ -156,9 +166,9 @@ private:
     CheckoutIndex m_checkouts;
     bool m_testInUse;
     RowWriter& m_out;
-    std::map<std::string, HostRoot> m_hosts;
+    std::unordered_map<std::string, HostRoot> m_hosts;
     std::unordered_map<uint32_t, std::string> m_users;
-    std::vector<std::string> m_members;
+    std::vector<std::string_view> m_members; ///< names kept by m_users
     std::string m_entry;
     std::string m_directory;
     std::string m_path;

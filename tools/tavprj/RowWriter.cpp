@@ -59,7 +59,7 @@ public:
         if (value)
             m_out.append(*value ? "yes" : "no");
     }
-    void list(std::string_view, const std::vector<std::string>& values) override {
+    void list(std::string_view, const std::vector<std::string_view>& values) override {
         separate();
         for (size_t i = 0; i < values.size(); ++i) {
             if (i > 0)
@@ -126,7 +126,7 @@ public:
         key(name);
         m_out.append(!value ? "null" : *value ? "true" : "false");
     }
-    void list(std::string_view name, const std::vector<std::string>& values) override {
+    void list(std::string_view name, const std::vector<std::string_view>& values) override {
         key(name);
         m_out.append('[');
         for (size_t i = 0; i < values.size(); ++i) {
@@ -156,35 +156,45 @@ private:
         m_out.commit(out);
     }
     // The texts are UTF-8 already; only quotes, backslashes and control characters need escapes, of
-    // at most six bytes each. Written straight into the buffer.
+    // at most six bytes each. Runs that need none are copied whole, straight into the buffer.
     void quoted(std::string_view value) {
         char* out = m_out.room(6 * value.size() + 2);
         *out++ = '"';
-        const char* in = value.data();
-        const size_t size = value.size();
-        for (size_t i = 0; i < size;) {
-            // Eight bytes at a time while none of them needs an escape: most texts have none.
-            if (i + 8 <= size && !NeedsEscapeIn(in + i)) {
-                std::memcpy(out, in + i, 8);
-                out += 8;
-                i += 8;
-                continue;
-            }
-            // The rest of a longer text as its last eight bytes: those before i were copied unchanged
-            // when none of the eight needs an escape.
-            if (i + 8 > size && size >= 8 && !NeedsEscapeIn(in + size - 8)) {
-                std::memcpy(out - (i + 8 - size), in + size - 8, 8);
-                out += size - i;
+        while (!value.empty()) {
+            const size_t clean = CleanLength(value);
+            std::memcpy(out, value.data(), clean);
+            out += clean;
+            if (clean == value.size())
                 break;
-            }
-            const unsigned char c = static_cast<unsigned char>(in[i++]);
-            if (kNeedsEscape[c])
-                out = escape(out, c);
-            else
-                *out++ = static_cast<char>(c);
+            out = escape(out, static_cast<unsigned char>(value[clean]));
+            value.remove_prefix(clean + 1);
         }
         *out++ = '"';
         m_out.commit(out);
+    }
+    /// How many bytes at the start of `value` need no escape. Words at a time; a text's last bytes are
+    /// tested as its last word, which overlaps bytes found clean already.
+    static size_t CleanLength(std::string_view value) {
+        const char* in = value.data();
+        const size_t size = value.size();
+        if (size >= 8) {
+            size_t at = 0;
+            for (; at + 8 <= size; at += 8)
+                if (NeedsEscapeIn<uint64_t>(in + at))
+                    return at + CleanBytes(in + at, 8);
+            if (at == size || !NeedsEscapeIn<uint64_t>(in + size - 8))
+                return size;
+            return at + CleanBytes(in + at, size - at);
+        }
+        if (size >= 4 && !NeedsEscapeIn<uint32_t>(in) && !NeedsEscapeIn<uint32_t>(in + size - 4))
+            return size;
+        return CleanBytes(in, size);
+    }
+    static size_t CleanBytes(const char* in, size_t size) {
+        size_t at = 0;
+        while (at < size && !kNeedsEscape[static_cast<unsigned char>(in[at])])
+            ++at;
+        return at;
     }
     static char* escape(char* out, unsigned char c) {
         static constexpr char kHex[] = "0123456789abcdef";
@@ -212,15 +222,15 @@ private:
         return out;
     }
 
-    // Whether one of eight bytes is below 0x20, a quote or a backslash (the zero-byte test of
-    // "Bit Twiddling Hacks" on the word and on its differences from '"' and '\\').
-    static bool NeedsEscapeIn(const char* bytes) {
-        constexpr uint64_t kOnes = 0x0101010101010101ULL;
-        constexpr uint64_t kHighs = 0x8080808080808080ULL;
-        uint64_t word;
+    // Whether one byte of a word is below 0x20, a quote or a backslash (the zero-byte test of "Bit
+    // Twiddling Hacks" on the word and on its differences from '"' and '\\').
+    template <typename Word> static bool NeedsEscapeIn(const char* bytes) {
+        constexpr Word kOnes = static_cast<Word>(0x0101010101010101ULL);
+        constexpr Word kHighs = static_cast<Word>(0x8080808080808080ULL);
+        Word word;
         std::memcpy(&word, bytes, sizeof word);
-        auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-        const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+        auto hasZero = [](Word v) { return static_cast<Word>((v - kOnes) & ~v & kHighs); };
+        const Word control = static_cast<Word>((word - kOnes * 0x20) & ~word & kHighs);
         return (control | hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'))) != 0;
     }
 

@@ -23,7 +23,7 @@ public:
     /// Yes or no; nothing when it was not asked.
     virtual void flag(std::string_view name, std::optional<bool> value) = 0;
     /// A JSON array; joined by "," in the tab-separated form.
-    virtual void list(std::string_view name, const std::vector<std::string>& values) = 0;
+    virtual void list(std::string_view name, const std::vector<std::string_view>& values) = 0;
     /// False once a write failed: the rest of the list would be lost.
     virtual bool writable() const = 0;
     /// Ends the output. False when something could not be written (the reason is in errno).
