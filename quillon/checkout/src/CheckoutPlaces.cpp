@@ -17,15 +17,18 @@ constexpr size_t kHostTagWidth = 16;
 
 } // namespace
 
+std::string ShareRoot(const std::string& host, std::string share) {
+    lfslash_cut(share);
+    if (share.empty() || share.front() != '\\')
+        share.insert(share.begin(), '\\');
+    return "\\\\" + host + share;
+}
+
 bool FindCheckoutPlaces(CheckoutPlaces& places) {
     places.computer = GetThisComputerName();
     if (!GetShareOfThisComputer(places.sharePath) || places.sharePath.empty())
         return false;
-    std::string share = places.sharePath;
-    lfslash_cut(share);
-    if (share.empty() || share.front() != '\\')
-        share.insert(share.begin(), '\\');
-    places.shareRoot = "\\\\" + places.computer + share;
+    places.shareRoot = ShareRoot(places.computer, places.sharePath);
     places.privateDirectory = platform::JoinPath(places.shareRoot, "Net");
     places.keptDirectory = places.privateDirectory + ".ChkOut";
     return true;

@@ -12,6 +12,9 @@ struct CheckoutPlaces {
     std::string keptDirectory;    ///< "\\WS01\data\Net.ChkOut"
 };
 
+/// The root of a host's share given by its share path in data.cfg: "\\WS01\data" for "\data\".
+std::string ShareRoot(const std::string& host, std::string share);
+
 /// The places of this computer from the share path in the administration's data.cfg. False when
 /// the computer has no line there (a box was shown when data.cfg cannot be read).
 bool FindCheckoutPlaces(CheckoutPlaces& places);

@@ -2,7 +2,6 @@
 #include "quillon/checkout/src/UserConfiguration.h"
 
 #include "TavCor_FileAccess20/AdminLines.h"
-#include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_FileAccess20/TextFiles.h"
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
@@ -19,13 +18,6 @@ namespace {
 // A user name is one path component below "usr".
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos;
-}
-
-std::string ShareRootOf(const std::string& host, std::string share) {
-    lfslash_cut(share);
-    if (share.empty() || share.front() != '\\')
-        share.insert(share.begin(), '\\');
-    return "\\\\" + host + share;
 }
 
 } // namespace
@@ -57,7 +49,7 @@ bool CarryUserConfiguration(void* owner, const std::string& centralDirectory, co
         return false;
     }
     auto homeShare = FindHostSharePath(*hosts, line->homeHost);
-    std::string source = homeShare ? ShareRootOf(line->homeHost, *homeShare) + "\\usr\\" + user : line->homeHost;
+    std::string source = homeShare ? ShareRoot(line->homeHost, *homeShare) + "\\usr\\" + user : line->homeHost;
     if (!homeShare || !platform::DirectoryExists(source)) {
         if (!homeShare)
             platform::SetLastError(platform::kErrorPathNotFound);
