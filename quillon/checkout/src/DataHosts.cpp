@@ -101,10 +101,7 @@ int RegisterDataServer(std::string_view sharePath, std::string_view hostUnc) {
         MaintenanceHold hold;
         if (hold.result() != 0)
             return 0;
-        UnCachPrjList();
-        HostScan(nullptr, host, 1);
-        HostScan(nullptr, host, 2);
-        HostCleanup(host);
+        HostReorganisation(host);
     }
     g_dataServerRefresh = true;
     std::string server;

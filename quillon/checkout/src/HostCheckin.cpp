@@ -43,13 +43,6 @@ void ReleaseProjects(std::span<const CheckoutEntry> selection, const std::string
     }
 }
 
-void ScanThisComputer(const std::string& computer) {
-    UnCachPrjList();
-    HostScan(nullptr, computer, 1);
-    HostScan(nullptr, computer, 2);
-    HostCleanup(computer);
-}
-
 int CheckInHost(std::span<const CheckoutEntry> selection) {
     if (!CheckedOutPathSet()) {
         ErrorBox(GetMessageText(3, 10) + "\n\n[InstallRoot\\CheckedOutPath]");
@@ -83,7 +76,7 @@ int CheckInHost(std::span<const CheckoutEntry> selection) {
         }
         ReleaseProjects(selection, centralDirectory);
         CheckoutStepDone(11);
-        ScanThisComputer(places.computer);
+        HostReorganisation(places.computer);
         CheckoutStepDone(12);
         if (!NSYST_TavRegDelValue("HKLM", "InstallRoot\\CheckedOutPath")) {
             ErrorBox("\"InstallRoot\\CheckedOutPath\"\n\n" + GetMessageText(3, 20));
