@@ -1,6 +1,7 @@
 // Lock information files of project directories, tested with one directory read per change.
 #include "quillon/window/LockFileCache.h"
 
+#include "platform/Encoding.h"
 #include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
 
@@ -23,19 +24,6 @@ constexpr size_t kTargetsPerThread = 256;
 LockFileCache::Stamp StampOf(const struct stat& facts) {
     return {static_cast<uint64_t>(facts.st_dev),   static_cast<uint64_t>(facts.st_ino), facts.st_ctim.tv_sec,
             facts.st_ctim.tv_nsec,                 facts.st_mtim.tv_sec,                facts.st_mtim.tv_nsec};
-}
-
-bool IsLockFileName(const char* name) {
-    if (std::char_traits<char>::length(name) != kLockFileName.size())
-        return false;
-    for (size_t i = 0; i < kLockFileName.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kLockFileName[i])
-            return false;
-    }
-    return true;
 }
 
 struct DirectoryCloser {
@@ -90,7 +78,7 @@ LockFileCache::Answer LockFileCache::test(const LockFileTarget& target) const {
         return answer;
     }
     while (const dirent* entry = readdir(directory.get())) {
-        if (!IsLockFileName(entry->d_name))
+        if (!platform::EqualsNoCase(entry->d_name, kLockFileName))
             continue;
         // A file that no program holds is a leftover: it goes, and the project is free.
         answer.inUse = !platform::DeleteFileAt(dirfd(directory.get()), entry->d_name);
