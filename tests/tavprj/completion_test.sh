@@ -11,22 +11,9 @@ export TARVELMOOR_REGISTRY=$scratch/registry TARVELMOOR_UNC_ROOT=$scratch/unc CO
 mkdir -p "$TARVELMOOR_REGISTRY" "$TARVELMOOR_UNC_ROOT/ADMIN/data/Net"
 printf 'ADMIN \\data\nHOSTB \\data\nHOSTC\t\\data\n' >"$TARVELMOOR_UNC_ROOT/ADMIN/data/Net/data.cfg"
 tavreg add HKLM 'SOFTWARE\Tarvelmoor\Shared\InstallRoot' /v NetPath /d '\\ADMIN\data' >/dev/null
-failures=0
 
-# expect WANTED WORD...: completes the last word and compares COMPREPLY joined by "|" with WANTED.
-expect() {
-    local wanted=$1 got
-    shift
-    COMP_WORDS=(tavprj "$@")
-    COMP_CWORD=$#
-    COMPREPLY=()
-    _tavprj 2>/dev/null
-    got=$(IFS='|'; echo "${COMPREPLY[*]}")
-    if [ "$got" != "$wanted" ]; then
-        echo "completion of '${COMP_WORDS[*]}': got '$got', wanted '$wanted'" >&2
-        failures=$((failures + 1))
-    fi
-}
+completion_program=tavprj completion_function=_tavprj
+source "$(dirname "$0")/../support/completion_expect.sh"
 
 expect 'projects' pro
 expect '--host|--in-use|--json|--help' projects --

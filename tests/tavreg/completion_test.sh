@@ -9,28 +9,14 @@ source "$2"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export TARVELMOOR_REGISTRY=$scratch
-failures=0
 
 tavreg add HKLM 'SOFTWARE\Tarvelmoor\Shared\InstallRoot' /v NetPath /d '\\SERVER\data' >/dev/null
 tavreg add HKLM 'SOFTWARE\Tarvelmoor\Shared\Settings' /v PrjNameCtrl /t REG_DWORD /d 2 >/dev/null
 tavreg add HKLM 'SOFTWARE\Tarvelmoor Two\A b' /ve /d x >/dev/null
 tavreg add HKCU 'Software\Tarvelmoor\Quillon' /v Left /t REG_DWORD /d 1 >/dev/null
 
-# expect WANTED WORD...: completes the last word, given as typed (escapes and quotes included), and
-# compares COMPREPLY joined by "|" with WANTED.
-expect() {
-    local wanted=$1 got
-    shift
-    COMP_WORDS=(tavreg "$@")
-    COMP_CWORD=$#
-    COMPREPLY=()
-    _tavreg 2>/dev/null
-    got=$(IFS='|'; echo "${COMPREPLY[*]}")
-    if [ "$got" != "$wanted" ]; then
-        echo "completion of '${COMP_WORDS[*]}': got '$got', wanted '$wanted'" >&2
-        failures=$((failures + 1))
-    fi
-}
+completion_program=tavreg completion_function=_tavreg
+source "$(dirname "$0")/../support/completion_expect.sh"
 
 expect 'query' qu
 expect 'HKLM|HKCU|HKEY_LOCAL_MACHINE|HKEY_CURRENT_USER' query hk
