@@ -6,6 +6,7 @@
 //    against one sequential ping into its timeout (150 sequential pings would take 150 timeouts).
 // BENCH_SMOKE=1 uses 50 directories and 20 hosts.
 #include "bench/support/BenchCompare.h"
+#include "bench/support/LoopbackListener.h"
 #include "platform/Network.h"
 #include "platform/NetworkResources.h"
 #include "quillon/window/CDlgBrowseNetwork.h"
@@ -14,9 +15,6 @@
 
 #include <QApplication>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -72,27 +70,6 @@ int ExpandShare(int directories) {
     return listed == static_cast<size_t>(directories) ? 0 : 1;
 }
 
-// A listener on a loopback address: `silent` fills its queue so that no further attempt is answered.
-bool Listen(const std::string& address, bool silent, std::vector<int>& keep) {
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(kProbePort);
-    inet_pton(AF_INET, address.c_str(), &where.sin_addr);
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    int reuse = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(listener, silent ? 0 : 64)) {
-        close(listener);
-        return false;
-    }
-    keep.push_back(listener);
-    for (int i = 0; silent && i < 2; ++i) {
-        keep.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        connect(keep.back(), reinterpret_cast<sockaddr*>(&where), sizeof where);
-    }
-    return true;
-}
-
 int ListDomain(int hosts, int silent) {
     testsupport::TempDir dir;
     testsupport::ScopedEnv env("TARVELMOOR_UNC_ROOT", dir / "unc");
@@ -100,7 +77,7 @@ int ListDomain(int hosts, int silent) {
     for (int i = 0; i < hosts; ++i) {
         std::string address = "127.0.1." + std::to_string(i + 1);
         std::filesystem::create_directories(dir / ("unc/" + address));
-        if (!Listen(address, i < silent, keep)) {
+        if (!bench::ListenOnLoopback(address, kProbePort, i < silent, keep)) {
             std::fprintf(stderr, "cannot listen on %s\n", address.c_str());
             return 1;
         }

@@ -2,15 +2,13 @@
 // with a 200 ms timeout, twice: once as they answer, once with every address silent (a TCP port
 // whose queue is full). The baseline, measured in the same run, is one sequential ping that runs into
 // its timeout; the sequential estimate is one timeout per host. BENCH_SMOKE=1 pings a few hosts only.
+#include "bench/support/BenchCompare.h"
+#include "bench/support/LoopbackListener.h"
 #include "platform/Network.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,28 +22,6 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A listener on one loopback address whose queue is full, so that further connection attempts are
-// never answered; keeps its descriptors until the end of the run.
-bool MakeSilent(const std::string& address, std::vector<int>& keep) {
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(kSilentPort);
-    inet_pton(AF_INET, address.c_str(), &where.sin_addr);
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
-    int reuse = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(listener, 0) != 0) {
-        close(listener);
-        return false;
-    }
-    keep.push_back(listener);
-    for (int i = 0; i < 2; ++i) {
-        keep.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        connect(keep.back(), reinterpret_cast<sockaddr*>(&where), sizeof where);
-    }
-    return true;
-}
-
 int CountAnswered(const std::vector<int>& results) {
     int answered = 0;
     for (int result : results)
@@ -56,7 +32,7 @@ int CountAnswered(const std::vector<int>& results) {
 } // namespace
 
 int main() {
-    const bool smoke = std::getenv("BENCH_SMOKE") != nullptr;
+    const bool smoke = bench::Smoke();
     const int addresses = smoke ? 10 : 200;
     const int names = smoke ? 3 : 50;
 
@@ -68,7 +44,7 @@ int main() {
 
     std::vector<int> keep;
     for (int i = 0; i < addresses; ++i) {
-        if (!MakeSilent(hosts[static_cast<size_t>(i)], keep)) {
+        if (!bench::ListenOnLoopback(hosts[static_cast<size_t>(i)], kSilentPort, true, keep)) {
             std::fprintf(stderr, "cannot make %s silent\n", hosts[static_cast<size_t>(i)].c_str());
             return 1;
         }
