@@ -29,6 +29,10 @@ for b in build/release/bin/bench_*; do
 done
 for s in bench/*.sh bench/*/*.sh; do
     [ -f "$s" ] || continue
+    case $s in
+    bench/support/*) continue ;;     # sourced by the others
+    bench/concurrency/*) continue ;; # its short run is one of the tests above
+    esac
     BENCH_SMOKE=1 BUILD_DIR=build/release bash "$s" >/dev/null
 done
 
@@ -37,12 +41,13 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 for f in build/fuzz/bin/fuzz_*; do
     [ -x "$f" ] || continue
-    corpus=$(mktemp -d)
+    work=$(mktemp -d) # the log beside the corpus, not at a guessable name in the shared directory
+    mkdir "$work/corpus"
     seeds="fuzz/corpus/$(basename "$f" | sed 's/^fuzz_//')"
-    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$work/corpus"/
     echo "-- $(basename "$f")"
-    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" >/dev/null 2>"$corpus.log" \
-        || { tail -n 40 "$corpus.log"; exit 1; }
-    rm -rf "$corpus" "$corpus.log"
+    "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$work/corpus" >/dev/null 2>"$work/log" \
+        || { tail -n 40 "$work/log"; exit 1; }
+    rm -rf "$work"
 done
 echo "== all tests passed"
