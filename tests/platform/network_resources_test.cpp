@@ -27,17 +27,15 @@ struct Provider {
 class NetworkResourcesTest : public ::testing::TestWithParam<Provider> {
 protected:
     static void SetUpTestSuite() {
-        s_dir = new testsupport::TempDir();
+        s_dir = std::make_unique<testsupport::TempDir>();
         if (PrivateSmbServer::Unavailable().empty())
-            s_server = new PrivateSmbServer({{"data", *s_dir / "unc/HOSTM/data"},
-                                             {"locked", *s_dir / "locked", false},
-                                             {"ro", *s_dir / "ro", true, true}});
+            s_server.reset(new PrivateSmbServer({{"data", *s_dir / "unc/HOSTM/data"},
+                                                 {"locked", *s_dir / "locked", false},
+                                                 {"ro", *s_dir / "ro", true, true}}));
     }
     static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
+        s_server.reset();
+        s_dir.reset();
     }
 
     void SetUp() override {
@@ -67,16 +65,13 @@ protected:
 
     std::string path(const std::string& rest) const { return "\\\\" + m_host + "\\data" + rest; }
 
-    static testsupport::TempDir* s_dir;
-    static PrivateSmbServer* s_server;
+    static inline std::unique_ptr<testsupport::TempDir> s_dir;
+    static inline std::unique_ptr<PrivateSmbServer> s_server;
     testsupport::ScopedEnv m_env;
     std::string m_share;
     std::string m_host;
     std::unique_ptr<platform::NetworkResources> m_resources;
 };
-
-testsupport::TempDir* NetworkResourcesTest::s_dir = nullptr;
-PrivateSmbServer* NetworkResourcesTest::s_server = nullptr;
 
 TEST_P(NetworkResourcesTest, ListsSharesAndDirectoriesWithoutHiddenFilesOrLinks) {
     auto shares = m_resources->sharesOf(m_host);
@@ -169,18 +164,16 @@ INSTANTIATE_TEST_SUITE_P(Providers, NetworkResourcesTest,
 class SmbFailuresTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_dir = new testsupport::TempDir();
+        s_dir = std::make_unique<testsupport::TempDir>();
         fs::create_directories(*s_dir / "data/plain");
         fs::create_directories(*s_dir / "ro/plain");
         if (PrivateSmbServer::Unavailable().empty())
-            s_server = new PrivateSmbServer(
-                {{"data", *s_dir / "data"}, {"locked", *s_dir / "locked", false}, {"ro", *s_dir / "ro", true, true}});
+            s_server.reset(new PrivateSmbServer(
+                {{"data", *s_dir / "data"}, {"locked", *s_dir / "locked", false}, {"ro", *s_dir / "ro", true, true}}));
     }
     static void TearDownTestSuite() {
-        delete s_server;
-        s_server = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
+        s_server.reset();
+        s_dir.reset();
     }
 
     void SetUp() override {
@@ -190,13 +183,10 @@ protected:
         ASSERT_TRUE(m_resources);
     }
 
-    static testsupport::TempDir* s_dir;
-    static PrivateSmbServer* s_server;
+    static inline std::unique_ptr<testsupport::TempDir> s_dir;
+    static inline std::unique_ptr<PrivateSmbServer> s_server;
     std::unique_ptr<platform::NetworkResources> m_resources;
 };
-
-testsupport::TempDir* SmbFailuresTest::s_dir = nullptr;
-PrivateSmbServer* SmbFailuresTest::s_server = nullptr;
 
 TEST_F(SmbFailuresTest, AShareThatRefusesAnonymousAccessIsAccessDenied) {
     EXPECT_FALSE(m_resources->directoriesOf("\\\\127.0.0.1\\locked"));
