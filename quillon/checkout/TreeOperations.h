@@ -13,6 +13,7 @@ inline constexpr uint64_t kCopyTreeFailed = 0xFFFFFF;
 /// CopyFileWithProgress, announcing each target file as the progress window's title (`progress` may be
 /// null). Returns the bytes copied; kCopyTreeFailed after an error box when a target directory cannot
 /// be created. Symbolic links are copied as links, never followed; a FIFO or device is reported and skipped.
+/// A source that is itself a symbolic link is refused like a missing one (box, nothing copied).
 uint64_t CopyTree(void* owner, std::string_view source, std::string_view target, platform::ProgressWindow* progress,
                   bool recursive);
 
@@ -28,5 +29,5 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
 bool DeleteTree(std::string_view path);
 
 /// The sum of the sizes of the files below `directory` whose names match `pattern` ("*.*", "*.dat"),
-/// with those of all subdirectories when `recursive`.
+/// with those of all subdirectories when `recursive`. A directory that is a symbolic link counts nothing.
 uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool recursive);

@@ -1,7 +1,6 @@
 // The office standard's components and sizes.
 #include "quillon/window/OfficeStandard.h"
 
-#include "platform/FileSystem.h"
 #include "platform/ProductPath.h"
 #include "quillon/checkout/TreeOperations.h"
 
@@ -21,10 +20,7 @@ constexpr std::array<const char*, 13> kDirectories{"Assistent", "bspbruns", "fac
 
 // A directory of the standard with everything below it; a link counts nothing.
 uint64_t DirectorySize(std::string_view standard, std::string_view name) {
-    std::string path = platform::JoinPath(standard, name);
-    if (platform::IsSymbolicLink(path))
-        return 0;
-    return TreeSize(path, "*.*", true);
+    return TreeSize(platform::JoinPath(standard, name), "*.*", true);
 }
 
 void SetSize(std::vector<OfficeStandardEntry>& list, size_t index, uint64_t size) {

@@ -98,6 +98,14 @@ TEST_F(HostCheckoutTest, RefusalsChangeNothing) {
         {"user line without a home host", [this] { m_installation->writeAdminFile("user.cfg", "anna\nben:HOSTA:2\n"); },
          "<anna> has no valid line"},
         {"user directory missing", [this] { std::filesystem::remove_all(share("HOSTA") + "/usr/anna"); }, "usr\\anna"},
+        {"user directory a link out of the share",
+         [this] {
+             testsupport::WriteFile(m_installation->root() + "/elsewhere/secret.txt", "not the user's");
+             std::filesystem::remove_all(share("HOSTA") + "/usr/anna");
+             std::filesystem::create_directory_symlink(m_installation->root() + "/elsewhere",
+                                                       share("HOSTA") + "/usr/anna");
+         },
+         "FindFirstFile(\\\\HOSTA\\data\\usr\\anna\\*.*)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

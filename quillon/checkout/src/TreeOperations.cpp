@@ -61,12 +61,17 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
                           bool& complete) {
     const std::string from(source);
     const std::string to(target);
-    if (!CheckPathName(from) || !platform::DirectoryExists(from)) {
+    // A link standing for the whole tree would carry the copy out of the share that holds it: it is
+    // refused as a link on the way to a directory is, also when it is planted while the copy starts.
+    auto refuseSource = [&] {
         if (platform::GetLastError() == platform::kErrorSuccess ||
             platform::GetLastError() == platform::kErrorFileNotFound)
             platform::SetLastError(platform::kErrorPathNotFound);
         ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", platform::JoinPath(from, "*.*"));
         complete = false;
+    };
+    if (!CheckPathName(from) || platform::IsSymbolicLink(from) || !platform::DirectoryExists(from)) {
+        refuseSource();
         return 0;
     }
     std::string failed = to;
@@ -79,6 +84,11 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
     TargetDirectories targets;
     platform::TreeVisitor copier;
     copier.enter = [&](const TreeEntry& entry) {
+        if (entry.depth == 0 && entry.kind != EntryKind::Directory) {
+            platform::SetLastError(platform::kErrorPathNotFound);
+            refuseSource();
+            return WalkAction::Stop;
+        }
         if (entry.depth == 0)
             return WalkAction::Continue;
         const std::string path = ProductPathOf(from, entry);
@@ -140,7 +150,7 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
         platform::userInterface().pumpEvents();
         return WalkAction::Continue;
     };
-    if (platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive, .followRoot = true}, copier) !=
+    if (platform::WalkTree(platform::ToNativePath(from), {.recursive = recursive}, copier) !=
         platform::WalkResult::Complete)
         complete = false;
     return total;
@@ -179,6 +189,6 @@ uint64_t TreeSize(std::string_view directory, std::string_view pattern, bool rec
         }
         return WalkAction::Continue;
     };
-    platform::WalkTree(platform::ToNativePath(directory), {.recursive = recursive, .followRoot = true}, sizes);
+    platform::WalkTree(platform::ToNativePath(directory), {.recursive = recursive}, sizes);
     return total;
 }
