@@ -19,3 +19,8 @@ ProjectEntryName ClassifyProjectEntry(std::string_view entry);
 
 /// True when the name ends in ".prj" (any case).
 bool HasProjectExtension(std::string_view entry);
+
+/// The next candidate for a project name that another record holds: "_" after the last non-blank
+/// character, or in place of the first one for a name of 50 characters. False when the name cannot
+/// take another mark (empty, or full and beginning with "_" already).
+bool MarkNameAsTaken(std::string& name);

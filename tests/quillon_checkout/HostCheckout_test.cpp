@@ -62,10 +62,12 @@ TEST_F(HostCheckoutTest, CheckOutTakesTheHostAwayAndCheckInBringsItBack) {
     EXPECT_TRUE(out.adminFiles.count(ProjectCheckoutFileName(m_p1)));
     EXPECT_TRUE(out.adminFiles.count(ProjectCheckoutFileName(m_p2)));
 
-    // Offline, the store works on the private copy: a new project and a renamed one.
+    // Offline, the store works on the private copy: a new project and renamed ones, one of them to a
+    // name that only another host's project has.
     ASSERT_EQ(lfinigC(kSlotAdministration), "\\\\WS01\\data\\Net\\");
     create("Offline", "WS01");
     ASSERT_EQ(ltbpreC(kSlotAdministration, "Tunnel", "Tunnel East"), 0);
+    ASSERT_EQ(ltbpreC(kSlotAdministration, "Bridge", "Harbour"), 0);
 
     ASSERT_EQ(checkIn(), 1) << (m_ui.boxes.empty() ? "" : m_ui.boxes.front().text);
     CheckinState after = state();
@@ -73,9 +75,13 @@ TEST_F(HostCheckoutTest, CheckOutTakesTheHostAwayAndCheckInBringsItBack) {
     EXPECT_EQ(after.privateNet, before.privateNet);
     EXPECT_FALSE(after.keptDirectory);
     EXPECT_EQ(after.adminFiles, before.adminFiles);
-    EXPECT_EQ(after.statuses["Bridge"], 0);
     EXPECT_EQ(after.statuses["Harbour"], 0);
     EXPECT_TRUE(after.statuses.count("Offline")) << "the host scan registers what was made offline";
+    EXPECT_TRUE(after.statuses.count("Tunnel East")) << "a number-named project keeps its offline name";
+    EXPECT_FALSE(after.statuses.count("Tunnel"));
+    ASSERT_TRUE(after.statuses.count("Harbour_")) << "a name taken meanwhile is marked as reorganisation marks it";
+    EXPECT_EQ(after.statuses["Harbour_"], 0);
+    EXPECT_FALSE(after.statuses.count("Bridge"));
 }
 
 TEST_F(HostCheckoutTest, RefusalsChangeNothing) {

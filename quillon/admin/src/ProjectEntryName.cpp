@@ -47,3 +47,16 @@ ProjectEntryName ClassifyProjectEntry(std::string_view entry) {
     }
     return result;
 }
+
+bool MarkNameAsTaken(std::string& name) {
+    name = TrimProjectName(name);
+    if (name.empty())
+        return false;
+    if (name.size() < kProjectNameLength)
+        name += '_';
+    else if (name[0] != '_')
+        name[0] = '_';
+    else
+        return false;
+    return true;
+}

@@ -112,19 +112,11 @@ std::vector<uint8_t> ClearedMembers(int containers) {
     return std::vector<uint8_t>(static_cast<size_t>(std::max(containers, 1)) * 4, 0);
 }
 
-// A "_" after the last non-blank character, or in place of the first one for a name of 50
-// characters, until no other record holds the name. False when the name cannot be made unique: a
-// full name that begins with "_" already.
+// Marks the name until no other record holds it. False when the name cannot be made unique.
 bool MakeNameUnique(const ProjectTable& table, PRJ& record) {
     while (table.byName(record.name)) {
-        std::string name = TrimProjectName(record.name);
-        if (name.empty())
-            return false;
-        if (name.size() < kProjectNameLength)
-            name += '_';
-        else if (name[0] != '_')
-            name[0] = '_';
-        else
+        std::string name = record.name;
+        if (!MarkNameAsTaken(name))
             return false;
         record.name = PadProjectName(name);
     }

@@ -22,8 +22,11 @@
 #include "quillon/checkout/src/CheckoutPlaces.h"
 #include "quillon/checkout/src/CheckoutSupport.h"
 #include "quillon/checkout/src/HostCheckoutSteps.h"
+#include "quillon/checkout/src/OfflineNames.h"
 #include "quillon/checkout/src/PrivateAdministration.h"
 #include "quillon/checkout/src/ProjectCheckout.h"
+
+#include <map>
 
 namespace {
 
@@ -67,7 +70,10 @@ int CheckInHost(std::span<const CheckoutEntry> selection) {
                       GetMessageText(1, 7).c_str(), reason.c_str());
         return 0;
     }
+    UseAdministration(places.privateDirectory);
+    const std::vector<PRJ> offline = NumberNamedRecords(places.computer);
     UseAdministration(centralDirectory);
+    std::map<std::string, std::string> renamed;
     {
         MaintenanceHold hold;
         if (hold.result() != 0) {
@@ -77,6 +83,7 @@ int CheckInHost(std::span<const CheckoutEntry> selection) {
         ReleaseProjects(selection, centralDirectory);
         CheckoutStepDone(11);
         HostReorganisation(places.computer);
+        renamed = CarryOfflineNames(offline, places.computer);
         CheckoutStepDone(12);
         if (!NSYST_TavRegDelValue("HKLM", "InstallRoot\\CheckedOutPath")) {
             ErrorBox("\"InstallRoot\\CheckedOutPath\"\n\n" + GetMessageText(3, 20));
@@ -89,9 +96,12 @@ int CheckInHost(std::span<const CheckoutEntry> selection) {
     }
     PutBackPrivateDirectory(places);
     CheckoutStepDone(15);
-    for (const CheckoutEntry& entry : selection)
-        if (get_project_status(entry.projectName) >= 0)
-            ProjectUpdateAttributes(entry.projectName);
+    for (const CheckoutEntry& entry : selection) {
+        auto offlineName = renamed.find(TrimProjectName(entry.projectName));
+        const std::string name = offlineName == renamed.end() ? entry.projectName : offlineName->second;
+        if (get_project_status(name) >= 0)
+            ProjectUpdateAttributes(name);
+    }
     return 1;
 }
 
