@@ -4,10 +4,13 @@
 // that what a visitor does to an entry happens to that entry even while others rename around it.
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -73,6 +76,10 @@ uint32_t EntryAttributes(const TreeEntry& entry);
 /// directory when it is empty. A read-only file is made writable first when `clearReadOnly`, else it
 /// is refused with 5 as on Windows; a file another holder keeps is refused with 32.
 bool RemoveTreeEntry(const TreeEntry& entry, bool clearReadOnly);
+
+/// Opens one walked file for reading as it stands in its directory (a link or anything but a regular
+/// file put there since the walk saw it is refused with 50) and describes what was opened.
+std::optional<File> OpenTreeFile(const TreeEntry& entry, FileInfo& facts);
 
 /// Copies one walked file or symbolic link to a native target: a file as CopyFile copies it, a link
 /// as a link with the same text. A directory or a special file is refused with 50 (a FIFO would block

@@ -23,17 +23,17 @@ FileTime TimeOf(const struct statx_timestamp& t) {
     return FileTime{t.tv_sec, static_cast<int32_t>(t.tv_nsec)};
 }
 
-} // namespace
-
-std::optional<uint32_t> ReadDosAttributes(const std::string& nativePath) {
+// Samba's form read through `get` (getxattr or fgetxattr with the attribute's name bound).
+template <typename Get>
+std::optional<uint32_t> ParseDosAttributes(Get get) {
     const int savedErrno = errno;
     std::string value(256, '\0');
-    ssize_t length = getxattr(nativePath.c_str(), kDosAttributeName, value.data(), value.size());
+    ssize_t length = get(value.data(), value.size());
     if (length < 0 && errno == ERANGE) { // a long binary part follows the text
-        const ssize_t needed = getxattr(nativePath.c_str(), kDosAttributeName, nullptr, 0);
+        const ssize_t needed = get(nullptr, 0);
         if (needed > 0) {
             value.resize(static_cast<std::size_t>(needed));
-            length = getxattr(nativePath.c_str(), kDosAttributeName, value.data(), value.size());
+            length = get(value.data(), value.size());
         }
     }
     errno = savedErrno;
@@ -50,6 +50,40 @@ std::optional<uint32_t> ReadDosAttributes(const std::string& nativePath) {
     return static_cast<uint32_t>(bits);
 }
 
+uint32_t CombinedAttributes(std::optional<uint32_t> dosBits, mode_t mode) {
+    const uint32_t stored = dosBits.value_or(0);
+    uint32_t attributes = stored & (kDosBits & ~kAttributeReadOnly);
+    if (S_ISDIR(mode))
+        attributes |= kAttributeDirectory | (stored & kAttributeReadOnly);
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        attributes |= kAttributeReadOnly;
+    return attributes ? attributes : kAttributeNormal;
+}
+
+FileInfo InfoOf(const struct statx& st, const std::string& nativePath, uint32_t attributes) {
+    FileInfo info;
+    const std::size_t slash = nativePath.find_last_of('/');
+    info.name = Utf8ToCp1252(slash == std::string::npos ? nativePath : nativePath.substr(slash + 1));
+    info.attributes = attributes;
+    info.size = S_ISDIR(st.stx_mode) ? 0 : st.stx_size;
+    info.lastAccessTime = TimeOf(st.stx_atime);
+    info.lastWriteTime = TimeOf(st.stx_mtime);
+    // Without a birth time the last write is the nearest to a creation time: the change time moves
+    // with every chmod and would make a file look younger than its content.
+    info.creationTime = (st.stx_mask & STATX_BTIME) ? TimeOf(st.stx_btime) : info.lastWriteTime;
+    return info;
+}
+
+constexpr unsigned kInfoMask = STATX_BASIC_STATS | STATX_BTIME;
+
+} // namespace
+
+std::optional<uint32_t> ReadDosAttributes(const std::string& nativePath) {
+    return ParseDosAttributes([&](char* value, std::size_t size) {
+        return getxattr(nativePath.c_str(), kDosAttributeName, value, size);
+    });
+}
+
 bool WriteDosAttributes(const std::string& nativePath, uint32_t bits) {
     char value[16];
     const int length = std::snprintf(value, sizeof value, "0x%x", bits);
@@ -59,33 +93,25 @@ bool WriteDosAttributes(const std::string& nativePath, uint32_t bits) {
 }
 
 uint32_t AttributesOf(const std::string& nativePath, mode_t mode) {
-    const uint32_t stored = ReadDosAttributes(nativePath).value_or(0);
-    uint32_t attributes = stored & (kDosBits & ~kAttributeReadOnly);
-    if (S_ISDIR(mode))
-        attributes |= kAttributeDirectory | (stored & kAttributeReadOnly);
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        attributes |= kAttributeReadOnly;
-    return attributes ? attributes : kAttributeNormal;
+    return CombinedAttributes(ReadDosAttributes(nativePath), mode);
 }
 
 std::optional<FileInfo> ReadFileInfo(const std::string& nativePath) {
     struct statx st;
-    constexpr unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
-    if (statx(AT_FDCWD, nativePath.c_str(), AT_STATX_SYNC_AS_STAT, mask, &st) != 0 &&
+    if (statx(AT_FDCWD, nativePath.c_str(), AT_STATX_SYNC_AS_STAT, kInfoMask, &st) != 0 &&
         (errno != ENOENT ||
-         statx(AT_FDCWD, nativePath.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, mask, &st) != 0))
+         statx(AT_FDCWD, nativePath.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kInfoMask, &st) != 0))
         return std::nullopt;
-    FileInfo info;
-    const std::size_t slash = nativePath.find_last_of('/');
-    info.name = Utf8ToCp1252(slash == std::string::npos ? nativePath : nativePath.substr(slash + 1));
-    info.attributes = AttributesOf(nativePath, st.stx_mode);
-    info.size = S_ISDIR(st.stx_mode) ? 0 : st.stx_size;
-    info.lastAccessTime = TimeOf(st.stx_atime);
-    info.lastWriteTime = TimeOf(st.stx_mtime);
-    // Without a birth time the last write is the nearest to a creation time: the change time moves
-    // with every chmod and would make a file look younger than its content.
-    info.creationTime = (st.stx_mask & STATX_BTIME) ? TimeOf(st.stx_btime) : info.lastWriteTime;
-    return info;
+    return InfoOf(st, nativePath, AttributesOf(nativePath, st.stx_mode));
+}
+
+std::optional<FileInfo> ReadOpenFileInfo(int fd, const std::string& nativePath) {
+    struct statx st;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, kInfoMask, &st) != 0)
+        return std::nullopt;
+    const auto dosBits = ParseDosAttributes(
+        [fd](char* value, std::size_t size) { return fgetxattr(fd, kDosAttributeName, value, size); });
+    return InfoOf(st, nativePath, CombinedAttributes(dosBits, st.stx_mode));
 }
 
 } // namespace platform

@@ -27,4 +27,7 @@ uint32_t AttributesOf(const std::string& nativePath, mode_t mode);
 /// The name is the last component in Windows-1252. A dangling symbolic link is described itself.
 std::optional<FileInfo> ReadFileInfo(const std::string& nativePath);
 
+/// The same for the file open at `fd`, which `nativePath` names (for the name only).
+std::optional<FileInfo> ReadOpenFileInfo(int fd, const std::string& nativePath);
+
 } // namespace platform

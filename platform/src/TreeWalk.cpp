@@ -227,6 +227,20 @@ bool RemoveTreeEntry(const TreeEntry& entry, bool clearReadOnly) {
     return false;
 }
 
+std::optional<File> OpenTreeFile(const TreeEntry& entry, FileInfo& facts) {
+    auto file = File::openAt(entry.directoryFd, entry.name, Access::Read, ShareMode::ShareAll,
+                             Disposition::OpenExisting);
+    if (!file)
+        return std::nullopt;
+    auto info = ReadOpenFileInfo(file->fd(), entry.nativePath);
+    if (!info) {
+        SetLastErrorFromErrno();
+        return std::nullopt;
+    }
+    facts = *info;
+    return file;
+}
+
 bool CopyTreeEntry(const TreeEntry& entry, const std::string& nativeTarget, bool failIfExists) {
     struct stat existing;
     const bool targetExists = lstat(nativeTarget.c_str(), &existing) == 0;

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "quillon/checkout/TreeOperations.h"
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
@@ -45,6 +46,36 @@ TEST_F(TreeTest, CopyTreeCopiesEveryFileAndAnnouncesEachTarget) {
 
     EXPECT_EQ(CopyTree(nullptr, m_dir / "src", m_dir / "flat", nullptr, false), 13u);
     EXPECT_EQ(relativeFiles(m_dir / "flat"), (std::set<std::string>{"a.txt", ".hidden"}));
+}
+
+// Swaps a source file for a link out of the tree when the copy announces it: the copy must take the
+// file it walked, never what the link names.
+class SwappingProgress : public platform::ProgressWindow {
+public:
+    SwappingProgress(std::string file, std::string outside) : m_file(std::move(file)), m_outside(std::move(outside)) {}
+    void setTitle(std::string_view) override {
+        fs::remove(m_file);
+        fs::create_symlink(m_outside, m_file);
+    }
+    void startEndless() override {}
+    void setHeading(std::string_view) override {}
+    void setTotal(uint64_t) override {}
+    void add(uint64_t) override {}
+    bool cancelled() const override { return false; }
+
+private:
+    std::string m_file, m_outside;
+};
+
+TEST_F(TreeTest, CopyTreeNeverFollowsAFileSwappedForALinkWhileItCopies) {
+    file("src/a.txt", "the user's");
+    file("outside/secret.txt", "not yours!");
+    file("copy/a.txt", "older copy");
+    fs::last_write_time(m_dir / "copy/a.txt", fs::last_write_time(m_dir / "src/a.txt") - std::chrono::hours(1));
+    SetOverwriteAllFlag(true);
+    SwappingProgress progress(m_dir / "src/a.txt", m_dir / "outside/secret.txt");
+    CopyTree(nullptr, m_dir / "src", m_dir / "copy", &progress, true);
+    EXPECT_EQ(read(m_dir / "copy/a.txt"), "the user's");
 }
 
 TEST_F(TreeTest, CopyTreeReportsTargetsItCannotCreateAndMissingSources) {

@@ -31,10 +31,11 @@ class FileCopy {
 public:
     FileCopy(void* owner, std::string source, std::string target, platform::ProgressWindow* progress)
         : m_owner(owner), m_source(std::move(source)), m_target(std::move(target)), m_progress(progress) {}
-    /// A copy whose source a directory search has just described, into a directory that exists.
-    FileCopy(void* owner, std::string source, const platform::FileInfo& found, std::string target,
-             platform::ProgressWindow* progress)
+    /// A copy whose source a tree walk has opened and described, into a directory that exists.
+    FileCopy(void* owner, std::string source, platform::File opened, const platform::FileInfo& found,
+             std::string target, platform::ProgressWindow* progress)
         : FileCopy(owner, std::move(source), std::move(target), progress) {
+        m_opened = std::move(opened);
         m_sourceInfo = found;
         m_sourceKnown = true;
     }
@@ -59,6 +60,7 @@ private:
     std::string m_source;
     std::string m_target;
     platform::ProgressWindow* m_progress;
+    std::optional<platform::File> m_opened;
     platform::FileInfo m_sourceInfo;
     bool m_sourceKnown = false;
     std::optional<platform::FileInfo> m_targetInfo;
@@ -211,8 +213,9 @@ int64_t FileCopy::run() {
     }
     if (!createTargetDirectory())
         return -1;
-    auto source = platform::File::open(m_source, platform::Access::Read, platform::ShareMode::ShareAll,
-                                       platform::Disposition::OpenExisting);
+    auto source = m_opened ? std::move(m_opened)
+                           : platform::File::open(m_source, platform::Access::Read, platform::ShareMode::ShareAll,
+                                                  platform::Disposition::OpenExisting);
     if (!source)
         return fail("_tfopen(%s) failed !\n\n%s", m_source);
     const uint32_t targetAttributes = m_targetInfo ? m_targetInfo->attributes : 0;
@@ -265,7 +268,7 @@ int64_t CopyFileWithProgress(void* owner, std::string_view source, std::string_v
     return FileCopy(owner, std::string(source), std::string(target), progress).run();
 }
 
-int64_t CopyFoundFile(void* owner, const std::string& source, const platform::FileInfo& found,
+int64_t CopyFoundFile(void* owner, const std::string& source, platform::File opened, const platform::FileInfo& found,
                       const std::string& target, platform::ProgressWindow* progress) {
-    return FileCopy(owner, source, found, target, progress).run();
+    return FileCopy(owner, source, std::move(opened), found, target, progress).run();
 }

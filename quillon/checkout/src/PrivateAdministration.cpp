@@ -77,11 +77,12 @@ bool CopyCentralAdministration(void* owner, const std::string& centralDirectory,
             return platform::WalkAction::SkipChildren;
         std::string source = platform::JoinPath(centralDirectory, name);
         std::string target = platform::JoinPath(places.privateDirectory, name);
-        auto found = platform::GetFileInfo(source);
+        platform::FileInfo found;
+        auto opened = platform::OpenTreeFile(entry, found);
         if (progress)
             progress->setTitle(name);
-        if (!found || CopyFoundFile(owner, source, *found, target, progress.get()) < 0) {
-            if (!found)
+        if (!opened || CopyFoundFile(owner, source, std::move(*opened), found, target, progress.get()) < 0) {
+            if (!opened)
                 ReportFileFailure(1, source);
             complete = false;
             return platform::WalkAction::Stop;

@@ -134,15 +134,16 @@ uint64_t CopyTreeMatching(void* owner, std::string_view source, std::string_view
             }
             // The full copy asks and reports what went wrong (a full disk, a name taken meanwhile).
         }
-        const auto found = platform::GetFileInfo(path);
-        if (!found) {
-            ShowFailure(owner, "FindFirstFile(%s) failed !\n\n%s", path);
+        platform::FileInfo found;
+        auto source = platform::OpenTreeFile(entry, found);
+        if (!source) {
+            ShowFailure(owner, "_tfopen(%s) failed !\n\n%s", path);
             complete = false;
             return WalkAction::Continue;
         }
         if (progress)
             progress->setTitle(copy);
-        const int64_t copied = CopyFoundFile(owner, path, *found, copy, progress);
+        const int64_t copied = CopyFoundFile(owner, path, std::move(*source), found, copy, progress);
         if (copied > 0)
             total += static_cast<uint64_t>(copied);
         else if (copied < 0)
