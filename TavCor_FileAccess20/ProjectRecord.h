@@ -12,8 +12,10 @@
 // A line whose first character is "#" is a free slot.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,27 @@ struct PRJ {
     bool operator==(const PRJ&) const = default;
 };
 
+/// A record as its line holds it, for passes that read every line and keep nothing: the texts are views
+/// into the line and valid only as long as it is.
+struct PrjView {
+    std::string_view name; ///< blank-padded to 50 characters
+    std::string_view host; ///< without padding
+    uint8_t flag = 0x20;
+    uint8_t dataVersion = 0;
+    uint32_t number = 0;
+    uint32_t dbKey = 0;
+    int32_t created = 0;
+    uint32_t owner = 0;
+    size_t memberCount = 0;                              ///< bytes of memberBytes in use
+    std::array<uint8_t, 4 * kMaxUserContainers> memberBytes; ///< as PRJ::members
+
+    uint8_t status() const { return static_cast<uint8_t>(flag - 0x20); }
+    std::span<const uint8_t> members() const { return {memberBytes.data(), memberCount}; }
+    bool isMember(uint32_t user) const;
+    /// The record as a PRJ, its storage reused.
+    void copyTo(PRJ& record) const;
+};
+
 /// The name padded with blanks (or cut) to 50 characters.
 std::string PadProjectName(std::string_view name);
 /// The name without trailing blanks.
@@ -63,9 +86,12 @@ std::string FormatRecordLine(const PRJ& record, int containers);
 /// Parses a record line (without line end) of 106 + 8 x containers characters; nothing for a free
 /// slot or a malformed line.
 std::optional<PRJ> ParseRecordLine(std::string_view line, int containers);
-/// The same into `record`, whose storage is reused when lines are parsed one after another. False
-/// for a free slot or a malformed line; `record` may then hold part of the line.
+/// The same into `record`, whose storage is reused when lines are parsed one after another. False,
+/// `record` left as it was, for a free slot or a malformed line.
 bool ParseRecordLine(std::string_view line, int containers, PRJ& record);
+
+/// The one parser of record lines: the same lines as ParseRecordLine, seen through `view`.
+bool ParseRecordView(std::string_view line, int containers, PrjView& view);
 
 /// The list layout: 88 + 4 x containers bytes.
 std::vector<uint8_t> ToListBytes(const PRJ& record);

@@ -114,6 +114,10 @@ int ltbpliC_new(int slot, int& count, std::vector<PRJ>& list, int option, const 
 /// false to stop. The pass reads through a handle of its own, so the visitor may call the store.
 /// 0 (also when stopped) or a negative code; after a read error (-1) the records visited stand.
 int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::function<bool(const PRJ&)>& visit);
+/// The same pass for listings that write every record and keep none: each record seen in its line,
+/// with its entry below its host's project root as make_prj_dir_in names it (empty when it has none).
+int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
+                       const std::function<bool(const PrjView&, std::string_view entry)>& visit);
 void ltbpliC_delete(std::vector<PRJ>& list);
 
 // ---- changes ----

@@ -342,15 +342,24 @@ bool AdminFile::unlock(int position) {
 }
 
 bool AdminFile::forEachSlot(const std::function<bool(int, const PRJ*)>& visit) {
+    PRJ record;
+    return forEachView([&](int position, const PrjView* view) {
+        if (view)
+            view->copyTo(record);
+        return visit(position, view ? &record : nullptr);
+    });
+}
+
+bool AdminFile::forEachView(const std::function<bool(int, const PrjView*)>& visit) {
     const size_t lineLength = m_geometry.lineLength();
     const size_t textLength = lineLength - m_geometry.eolLength;
-    PRJ record;
+    PrjView view;
     return forEachBlock([&](int position, std::string_view lines, bool damaged) {
         if (damaged)
             return visit(position, nullptr);
         for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
-            const bool parsed = ParseRecordLine(lines.substr(at, textLength), m_geometry.containers, record);
-            if (!visit(position, parsed ? &record : nullptr))
+            const bool parsed = ParseRecordView(lines.substr(at, textLength), m_geometry.containers, view);
+            if (!visit(position, parsed ? &view : nullptr))
                 return false;
         }
         return true;

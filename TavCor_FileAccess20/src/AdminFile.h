@@ -100,6 +100,8 @@ public:
     /// record object is filled line after line: a visitor copies what it keeps. The visitor returns
     /// false to stop; the pass then still succeeds.
     bool forEachSlot(const std::function<bool(int, const PRJ*)>& visit);
+    /// The same pass with each record seen in its line instead of copied out of it.
+    bool forEachView(const std::function<bool(int, const PrjView*)>& visit);
     /// Streams the lines block by block from `firstPosition` on. The visitor gets the position of a run
     /// of sound lines (each of the line length, with line ends) and their bytes, or, with `damaged`, one
     /// line of another length (its first bytes, without line end); it returns false to stop. Damaged

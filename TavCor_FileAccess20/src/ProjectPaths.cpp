@@ -17,6 +17,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace store {
@@ -31,14 +32,39 @@ int HostProjectRoot(std::string_view host, std::string& root) {
     return result != 0 ? result : lfBuildNetPath(host, sharePath, root);
 }
 
+namespace {
+
+// "n%.7u.prj" without a formatter: listings name every project of the administration.
+constexpr size_t kNumberEntryLength = 12;
+void WriteNumberEntry(char* out, uint32_t number) {
+    std::memcpy(out, "n0000000.prj", kNumberEntryLength);
+    for (size_t at = 7; number != 0; number /= 10, --at)
+        out[at] = static_cast<char>('0' + number % 10);
+}
+
+} // namespace
+
 std::string EntryName(const PRJ& record) {
     if (record.status() & kFlagByName)
         return TrimProjectName(record.name) + ".prj";
-    // "n%.7u.prj" without a formatter: listings name every project of the administration.
-    std::string name = "n0000000.prj";
-    for (uint32_t number = record.number % 10000000, at = 7; number != 0; number /= 10, --at)
-        name[at] = static_cast<char>('0' + number % 10);
+    std::string name(kNumberEntryLength, ' ');
+    WriteNumberEntry(name.data(), record.number % 10000000);
     return name;
+}
+
+std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer) {
+    const bool byName = status & kFlagByName;
+    if (!IsValidProjectName(name) || number > kMaxProjectNumber || (number == 0 && !byName) ||
+        (byName && LooksLikeNumberName(name)))
+        return {};
+    if (!byName) {
+        WriteNumberEntry(buffer.data(), number);
+        return {buffer.data(), kNumberEntryLength};
+    }
+    const std::string_view trimmed = TrimmedProjectName(name); // at most 50 characters: a valid name
+    std::memcpy(buffer.data(), trimmed.data(), trimmed.size());
+    std::memcpy(buffer.data() + trimmed.size(), ".prj", 4);
+    return {buffer.data(), trimmed.size() + 4};
 }
 
 bool IsValidProjectName(std::string_view name) {
@@ -115,9 +141,9 @@ bool IsAllowedLinkTarget(std::string_view target) {
 }
 
 bool LooksLikeNumberName(std::string_view name) {
-    const std::string trimmed = TrimProjectName(name);
+    const std::string_view trimmed = TrimmedProjectName(name);
     return trimmed.size() == 8 && (trimmed[0] == 'n' || trimmed[0] == 'N') &&
-           trimmed.find_first_not_of("0123456789", 1) == std::string::npos;
+           trimmed.find_first_not_of("0123456789", 1) == std::string_view::npos;
 }
 
 } // namespace store
@@ -125,9 +151,8 @@ bool LooksLikeNumberName(std::string_view name) {
 namespace {
 
 bool HasEntry(const PRJ& record) {
-    const bool byName = record.status() & kFlagByName;
-    return store::IsValidProjectName(record.name) && record.number <= kMaxProjectNumber &&
-           (record.number != 0 || byName) && !(byName && store::LooksLikeNumberName(record.name));
+    store::EntryBuffer entry;
+    return !store::EntryNameOf(record.name, record.number, record.status(), entry).empty();
 }
 
 } // namespace
@@ -147,9 +172,11 @@ int get_prj_root(std::string_view host, std::string& root) {
 }
 
 int make_prj_dir_in(const PRJ& record, std::string_view projectRoot, std::string& path) {
-    if (!HasEntry(record))
+    store::EntryBuffer buffer;
+    const std::string_view entry = store::EntryNameOf(record.name, record.number, record.status(), buffer);
+    if (entry.empty())
         return -8;
-    path.assign(projectRoot).append(store::EntryName(record));
+    path.assign(projectRoot).append(entry);
     return 0;
 }
 

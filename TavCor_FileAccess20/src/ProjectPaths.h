@@ -3,6 +3,7 @@
 
 #include "TavCor_FileAccess20/ProjectRecord.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,12 @@ namespace store {
 int HostProjectRoot(std::string_view host, std::string& root);
 /// "name.prj" for a project named by name, else "n%.7u.prj".
 std::string EntryName(const PRJ& record);
+/// Room for an entry: a name of 50 characters and ".prj".
+using EntryBuffer = std::array<char, kProjectNameLength + 4>;
+/// The entry of a record with this name, number and status, written into `buffer` as EntryName writes
+/// it; empty when the record has none (a name a project may not have, no number, a name by name that
+/// reads as a number).
+std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer);
 /// A name a project may have: 1 to 50 characters, no leading blank, no "#" first, no control
 /// characters, no "/", "\", "..", nor the characters Windows refuses in file names.
 bool IsValidProjectName(std::string_view name);

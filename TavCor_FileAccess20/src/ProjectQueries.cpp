@@ -92,20 +92,52 @@ int lzbnum() {
     return setting == 2 || setting == 3 ? 0 : 1;
 }
 
+namespace {
+
+// Which records a list of an option holds (a PRJ or a PrjView).
+class ListFilter {
+public:
+    ListFilter(int option, const UserInfo* user)
+        : m_option(option), m_user(user), m_networked(lfnetg() != 0), m_administrator(user && IsUserSysAdm(*user)) {}
+
+    template <typename Record> bool holds(const Record& record) const {
+        if (m_option == kPrjListNumbered && record.number == 0)
+            return false;
+        return !(m_option == kPrjListVisible && m_networked && m_user && !m_administrator && record.owner != 0 &&
+                 record.owner != m_user->number && !record.isMember(m_user->number));
+    }
+
+private:
+    int m_option;
+    const UserInfo* m_user;
+    bool m_networked;
+    bool m_administrator;
+};
+
+} // namespace
+
 int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::function<bool(const PRJ&)>& visit) {
     int error = 0;
     std::optional<store::AdminFile> file = store::OpenToRead(store::AdministrationFile(slot), error);
     if (!file)
         return error;
-    const bool networked = lfnetg() != 0;
-    const bool administrator = user && IsUserSysAdm(*user);
-    bool ok = file->forEachSlot([&](int, const PRJ* record) {
-        if (!record || (option == kPrjListNumbered && record->number == 0))
-            return true;
-        if (option == kPrjListVisible && networked && user && !administrator && record->owner != 0 &&
-            record->owner != user->number && !record->isMember(user->number))
-            return true;
-        return visit(*record);
+    const ListFilter filter(option, user);
+    bool ok = file->forEachSlot(
+        [&](int, const PRJ* record) { return !record || !filter.holds(*record) || visit(*record); });
+    return ok ? 0 : -1;
+}
+
+int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
+                       const std::function<bool(const PrjView&, std::string_view entry)>& visit) {
+    int error = 0;
+    std::optional<store::AdminFile> file = store::OpenToRead(store::AdministrationFile(slot), error);
+    if (!file)
+        return error;
+    const ListFilter filter(option, user);
+    store::EntryBuffer entry;
+    bool ok = file->forEachView([&](int, const PrjView* view) {
+        return !view || !filter.holds(*view) ||
+               visit(*view, store::EntryNameOf(view->name, view->number, view->status(), entry));
     });
     return ok ? 0 : -1;
 }

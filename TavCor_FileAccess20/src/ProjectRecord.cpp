@@ -79,12 +79,22 @@ std::string FieldUpToNul(const std::vector<uint8_t>& bytes, size_t offset, size_
     return text.substr(0, text.find('\0'));
 }
 
-} // namespace
 
-bool PRJ::isMember(uint32_t user) const {
+// User j is bit (j-1)%8 of byte (j-1)/8.
+bool IsMemberIn(std::span<const uint8_t> members, uint32_t user) {
     if (user == 0 || (user - 1) / 8 >= members.size())
         return false;
     return members[(user - 1) / 8] & (1u << ((user - 1) % 8));
+}
+
+} // namespace
+
+bool PRJ::isMember(uint32_t user) const {
+    return IsMemberIn(members, user);
+}
+
+bool PrjView::isMember(uint32_t user) const {
+    return IsMemberIn(members(), user);
 }
 
 void PRJ::setMember(uint32_t user, bool on) {
@@ -134,8 +144,9 @@ std::string FormatRecordLine(const PRJ& record, int containers) {
     return line;
 }
 
-bool ParseRecordLine(std::string_view line, int containers, PRJ& record) {
-    if (containers < 0 || line.size() != kRecordLineFixedLength + 8 * static_cast<size_t>(containers))
+bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
+    if (containers < 0 || containers > kMaxUserContainers ||
+        line.size() != kRecordLineFixedLength + 8 * static_cast<size_t>(containers))
         return false;
     if (line[0] == '#' || line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
         return false;
@@ -145,23 +156,44 @@ bool ParseRecordLine(std::string_view line, int containers, PRJ& record) {
         !ParseDecimal(line.substr(65, 10), dbKey) || !ParseHex(line.substr(76, 8), created) ||
         !ParseDecimal(line.substr(102, 3), owner))
         return false;
-    // Resized and assigned, the texts and bitmap keep the storage of a record filled line after line.
-    record.members.resize(static_cast<size_t>(containers) * 4);
-    for (size_t i = 0; i < record.members.size(); ++i) {
+    view.memberCount = static_cast<size_t>(containers) * 4;
+    for (size_t i = 0; i < view.memberCount; ++i) {
         const int high = HexDigit(line[106 + 2 * i]);
         const int low = HexDigit(line[107 + 2 * i]);
         if (high < 0 || low < 0)
             return false;
-        record.members[i] = static_cast<uint8_t>(high << 4 | low);
+        view.memberBytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
-    record.name.assign(line.substr(0, 50));
-    record.host.assign(TrimmedProjectName(line.substr(85, 16)));
-    record.flag = static_cast<uint8_t>(line[63]);
-    record.dataVersion = static_cast<uint8_t>(dataVersion);
+    view.name = line.substr(0, 50);
+    view.host = TrimmedProjectName(line.substr(85, 16));
+    view.flag = static_cast<uint8_t>(line[63]);
+    view.dataVersion = static_cast<uint8_t>(dataVersion);
+    view.number = number;
+    view.dbKey = dbKey;
+    view.created = static_cast<int32_t>(created);
+    view.owner = owner;
+    return true;
+}
+
+void PrjView::copyTo(PRJ& record) const {
+    // Assigned, the texts and bitmap keep the storage of a record filled line after line.
+    record.name.assign(name);
+    record.host.assign(host);
+    record.flag = flag;
+    record.dataVersion = dataVersion;
     record.number = number;
     record.dbKey = dbKey;
-    record.created = static_cast<int32_t>(created);
+    record.created = created;
     record.owner = owner;
+    const std::span<const uint8_t> bytes = members();
+    record.members.assign(bytes.begin(), bytes.end());
+}
+
+bool ParseRecordLine(std::string_view line, int containers, PRJ& record) {
+    PrjView view;
+    if (!ParseRecordView(line, containers, view))
+        return false;
+    view.copyTo(record);
     return true;
 }
 

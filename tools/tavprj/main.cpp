@@ -46,23 +46,17 @@ int main(int argc, char** argv) {
     const std::string administration = OpenAdministration();
     if (administration.empty())
         return kExitAdministration;
-    auto out = options.json ? MakeJsonWriter(STDOUT_FILENO) : MakeTabWriter(STDOUT_FILENO);
     int result = kExitListed;
-    switch (options.command) {
-    case TavprjCommand::Projects:
-        result = ListProjects(options, administration, *out);
-        break;
-    case TavprjCommand::Hosts:
-        result = ListHosts(options, *out);
-        break;
-    case TavprjCommand::Checkouts:
-        result = ListCheckouts(administration, *out);
-        break;
+    if (options.command == TavprjCommand::Projects) {
+        result = ListProjects(options, administration, STDOUT_FILENO);
+    } else {
+        auto out = options.json ? MakeJsonWriter(STDOUT_FILENO) : MakeTabWriter(STDOUT_FILENO);
+        result = options.command == TavprjCommand::Hosts ? ListHosts(options, *out) : ListCheckouts(administration, *out);
+        if (result == kExitListed && !out->finish())
+            result = kExitOutput;
     }
-    if (result == kExitListed && !out->finish()) {
+    if (result == kExitOutput)
         ReportFailure(std::string("the list cannot be written: ") + std::strerror(errno));
-        result = kExitOutput;
-    }
     lzende();
     platform::setUserInterface(nullptr);
     return result;
