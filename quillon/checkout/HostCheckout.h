@@ -68,7 +68,8 @@ int OfferCheckoutRecovery();
 int RemoveHostRecords(std::string_view host);
 
 /// Registers a new data host: a host scan and clean-up of `hostUnc` ("\\HOST") and "prj\project.srv"
-/// in its share naming the administration server. 1 when done; 0 when the file cannot be written.
+/// in its share naming the administration server; a missing "prj" is made first. 1 when done; 0 when
+/// the directory cannot be made or the file cannot be written.
 int RegisterDataServer(std::string_view sharePath, std::string_view hostUnc);
 
 /// Reads and clears the flag that Register data server sets so the window refreshes once.

@@ -100,4 +100,19 @@ TEST_F(DataHostsTest, RegisterDataServerTakesTheHostsProjectsIn) {
     EXPECT_FALSE(TakeDataServerRefresh()) << "taken once";
 }
 
+TEST_F(DataHostsTest, RegisterDataServerMakesAMissingProjectRootButNeverFollowsALinkThere) {
+    m_installation->addHost("BARE").addHost("LINKED");
+    std::filesystem::remove(m_installation->nativeProjectRoot("BARE"));
+    EXPECT_EQ(RegisterDataServer("\\data", "\\\\BARE"), 1);
+    EXPECT_EQ(ReadFile(serverFile("BARE")), "ADMIN");
+    EXPECT_TRUE(m_ui.boxes.empty()) << m_ui.boxes.front().text;
+
+    std::string outside = m_installation->root() + "/outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::remove(m_installation->nativeProjectRoot("LINKED"));
+    std::filesystem::create_directory_symlink(outside, m_installation->nativeProjectRoot("LINKED"));
+    EXPECT_EQ(RegisterDataServer("\\data", "\\\\LINKED"), 0);
+    EXPECT_FALSE(std::filesystem::exists(outside + "/project.srv"));
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "TavCor_FileAccess20/TextFiles.h"
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "platform/FileSystem.h"
+#include "platform/LastError.h"
 #include "platform/ProductPath.h"
 #include "quillon/admin/MaintenanceHold.h"
 #include "quillon/admin/Reorganisation.h"
@@ -46,12 +47,16 @@ bool SplitUncPath(std::string_view path, std::string& host, std::string& rest) {
 }
 
 // The project root of a share given as "\\HOST\share..." or as a share path of `host`.
-std::string ServerFile(std::string_view host, std::string_view sharePath) {
+std::string ProjectRoot(std::string_view host, std::string_view sharePath) {
     std::string root = sharePath.substr(0, 2) == "\\\\" ? std::string(sharePath) : "\\\\" + std::string(host);
     if (sharePath.substr(0, 2) != "\\\\" && !sharePath.empty())
         root += sharePath.front() == '\\' ? std::string(sharePath) : "\\" + std::string(sharePath);
     lfslash_cut(root);
-    return root + "\\prj\\project.srv";
+    return root + "\\prj";
+}
+
+std::string ServerFile(std::string_view host, std::string_view sharePath) {
+    return platform::JoinPath(ProjectRoot(host, sharePath), "project.srv");
 }
 
 } // namespace
@@ -97,6 +102,12 @@ int RegisterDataServer(std::string_view sharePath, std::string_view hostUnc) {
         host.erase(host.begin());
     if (host.empty())
         return 0;
+    // A new data host may have no project root yet: it is made, never through a link planted there.
+    std::string root = ProjectRoot(host, sharePath);
+    if (!platform::CreateDirectory(root) && platform::GetLastError() != platform::kErrorAlreadyExists) {
+        ReportFileFailure(4, root);
+        return 0;
+    }
     {
         MaintenanceHold hold;
         if (hold.result() != 0)
