@@ -7,7 +7,7 @@ packages=(
     g++ clang libclang-rt-14-dev cmake ninja-build pkg-config
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libacl1-dev acl libsqlite3-dev sqlite3
-    qt6-base-dev xvfb xauth fonts-dejavu-core
+    qt6-base-dev xvfb xauth libxcb1-dev fonts-dejavu-core
     hyperfine samba-common-bin samba smbclient libsmbclient-dev iproute2 procps
     locales dpkg-dev man-db nlohmann-json3-dev libssl-dev
     chromium

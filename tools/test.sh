@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test suite: installs what is needed, builds and runs every test normally and under the
-# sanitizers (the thread sanitizer for the two service libraries' tests only, which hold the threads),
+# sanitizers (the thread sanitizer for the tests labelled "tsan": those that run threads of our code),
 # smoke-runs the benchmarks and runs each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ for preset in release asan; do
     ctest --preset "$preset" -j "$jobs" --timeout 600
 done
 
-echo "== build and test: tsan (the tav_inf and veskadel tests)"
+echo "== build and test: tsan (the tests of our threads)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs" --timeout 600

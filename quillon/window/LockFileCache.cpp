@@ -77,14 +77,17 @@ LockFileCache::Answer LockFileCache::test(const LockFileTarget& target) const {
         close(fd);
         return answer;
     }
+    // A file that no program holds is a leftover: it goes. Every spelling is tried, so that a leftover
+    // in other letter case never hides the file that the CAD program holds.
+    bool lockFileSeen = false;
     while (const dirent* entry = readdir(directory.get())) {
         if (!platform::EqualsNoCase(entry->d_name, kLockFileName))
             continue;
-        // A file that no program holds is a leftover: it goes, and the project is free.
-        answer.inUse = !platform::DeleteFileAt(dirfd(directory.get()), entry->d_name);
-        return answer;
+        lockFileSeen = true;
+        if (!platform::DeleteFileAt(dirfd(directory.get()), entry->d_name))
+            answer.inUse = true;
     }
-    answer.keep = !isRacy(answer.stamp);
+    answer.keep = !lockFileSeen && !isRacy(answer.stamp);
     return answer;
 }
 

@@ -3,6 +3,7 @@
 // both sides wait for at most 100 ms.
 #pragma once
 
+#include "quillon/window/BoundedWaitMutex.h"
 #include "quillon/window/HostProbe.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ inline constexpr std::chrono::milliseconds kPingListWait{100};
 
 /// What the window and the worker share.
 struct PingShared {
-    std::timed_mutex listMutex;
+    BoundedWaitMutex listMutex;
     std::vector<std::string> list;    ///< guarded by listMutex
     std::atomic<int> pingAllowed{1};  ///< 1 = hosts are pinged
     std::atomic<bool> pingChanged{false};

@@ -1,6 +1,8 @@
 // The private Samba server.
 #include "tests/support/PrivateSmbServer.h"
 
+#include "tests/support/ProcessGroup.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -55,21 +57,6 @@ bool Accepts(int port) {
     bool connected = connect(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0;
     close(fd);
     return connected;
-}
-
-// Ends a process group and waits up to two seconds for its leader to go (reaping it when it is our
-// child); then kills what is left of the group.
-void StopGroup(pid_t leader, bool child) {
-    if (leader <= 0 || kill(-leader, SIGTERM) != 0)
-        return;
-    for (int i = 0; i < 200; ++i) {
-        if (child ? waitpid(leader, nullptr, WNOHANG) == leader : kill(leader, 0) != 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(-leader, SIGKILL);
-    if (child)
-        waitpid(leader, nullptr, 0);
 }
 
 // Whether a process id still names the program (a pid file may outlive its process).
