@@ -49,7 +49,7 @@ void WriteAdministration(testsupport::InstallationBuilder& installation, int pro
         record.number = static_cast<uint32_t>(i);
         record.owner = 1;
         record.members.assign(4, 0);
-        record.members[0] = 0x06;
+        record.members[0] = 0x06; // bert and carla; anna owns every project
         text += FormatRecordLine(record, 1) + "\n";
         char entry[16];
         std::snprintf(entry, sizeof entry, "n%07u.prj", record.number);
@@ -58,7 +58,8 @@ void WriteAdministration(testsupport::InstallationBuilder& installation, int pro
     installation.writeAdminFile("project.dat", text);
 }
 
-// The baseline: the project list into two plain trees with the same items.
+// The baseline: the project list into two plain trees with the same items: a project with its path
+// (empty until needed), its owner and its two other members.
 void FillPlainTrees(QTreeWidget& hosts, QTreeWidget& projects) {
     hosts.clear();
     projects.clear();
@@ -73,6 +74,7 @@ void FillPlainTrees(QTreeWidget& hosts, QTreeWidget& projects) {
         new QTreeWidgetItem(item, QStringList(QString()));
         new QTreeWidgetItem(item, QStringList("anna"));
         new QTreeWidgetItem(item, QStringList("bert"));
+        new QTreeWidgetItem(item, QStringList("carla"));
         return item;
     };
     QList<QTreeWidgetItem*> shown;
@@ -122,8 +124,9 @@ Figures Measure(int projects) {
     QTreeWidget plainHosts;
     QTreeWidget plainProjects;
     double firstFill = Milliseconds([&] { window.fullRefresh("HOST01"); });
+    // Five turns each: on a shared machine a single slow turn says more about the neighbours.
     auto [ours, baseline] = bench::BestOf(
-        3, [] {}, [&] { window.fullRefresh("HOST01"); }, [&] { FillPlainTrees(plainHosts, plainProjects); });
+        5, [] {}, [&] { window.fullRefresh("HOST01"); }, [&] { FillPlainTrees(plainHosts, plainProjects); });
     window.projectDatChanged();
     constexpr int kChecks = 20;
     double check = Milliseconds([&] {
@@ -156,6 +159,8 @@ int main(int argc, char** argv) {
     bench::Report("full refresh, " + std::to_string(2 * small) + " projects", two.ours, "list into plain trees",
                   two.baseline);
     bench::Report("full refresh, twice the projects", two.ours, "once the projects", one.ours);
+    // The same for the baseline: how far the machine itself is from linear on this run.
+    bench::Report("plain trees, twice the projects", two.baseline, "once the projects", one.baseline);
     std::printf("periodic check without a change, %d projects: %.3f ms\n", small, one.check);
     return 0;
 }

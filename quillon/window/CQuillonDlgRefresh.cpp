@@ -139,12 +139,13 @@ QList<QTreeWidgetItem*> CQuillonDlg::makeHostItems() {
     }
     states.start(true);
     const std::string cutName = m_clipboard.cutPending ? m_clipboard.name : std::string();
+    TreeItemFactory factory;
     QList<QTreeWidgetItem*> items;
     size_t index = 0;
     for (HostEntry* host : shown) {
         for (ProjectEntry& project : host->projects)
             project.state = states.provisional(index++);
-        items.append(MakeHostItem(*host, platform::EqualsNoCase(host->name, m_computer), cutName));
+        items.append(factory.hostItem(*host, platform::EqualsNoCase(host->name, m_computer), cutName));
     }
     const std::vector<uint32_t>& decided = states.states();
     index = 0;
@@ -218,10 +219,12 @@ void CQuillonDlg::fillProjectsTree(const std::string& restoreProject, bool resto
     const HostEntry* host = shownHost();
     if (!host)
         return;
+    TreeItemFactory factory;
     QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(host->projects.size()));
     for (const ProjectEntry& project : host->projects)
-        items.append(MakeProjectItem(project, m_clipboard.cutPending &&
-                                                  TrimProjectName(project.record.name) == m_clipboard.name));
+        items.append(factory.projectItem(project, m_clipboard.cutPending &&
+                                                      TrimProjectName(project.record.name) == m_clipboard.name));
     projects->addTopLevelItems(items);
     for (QTreeWidgetItem* item : items)
         if (!restoreProject.empty() && ToCp1252(item->text(0)) == restoreProject) {

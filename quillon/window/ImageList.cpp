@@ -56,6 +56,13 @@ const ImageList& ImageList::instance() {
     return list;
 }
 
+int ImageList::indexOf(const QIcon& icon) const {
+    for (size_t i = 0; i < m_icons.size(); ++i)
+        if (m_icons[i].cacheKey() == icon.cacheKey())
+            return static_cast<int>(i);
+    return -1;
+}
+
 ImageList::ImageList()
     : m_moveCursor(DragCursor("cursor_move")), m_copyCursor(DragCursor("cursor_copy")) {
     QColor window = QApplication::palette().color(QPalette::Base);

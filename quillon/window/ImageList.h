@@ -16,6 +16,8 @@ public:
 
     const QIcon& icon(int index) const { return m_icons.at(static_cast<size_t>(index)); }
     int count() const { return static_cast<int>(m_icons.size()); }
+    /// The index of an icon of the list (or a copy of it); -1 for any other icon.
+    int indexOf(const QIcon& icon) const;
     const QCursor& moveCursor() const { return m_moveCursor; }
     const QCursor& copyCursor() const { return m_copyCursor; }
 

@@ -53,14 +53,35 @@ bool LockFileCache::isRacy(const Stamp& stamp) const {
            age(stamp.writeSeconds, stamp.writeNanoseconds) < window;
 }
 
-LockFileCache::Answer LockFileCache::test(const LockFileTarget& target) const {
+ParentDirectory::~ParentDirectory() {
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool ParentDirectory::stat(const std::string& path, struct stat& facts) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size())
+        return lstat(path.c_str(), &facts) == 0;
+    std::string_view parent(path.data(), slash);
+    if (parent != m_path) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_path = parent;
+        m_fd = open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (m_fd < 0)
+        return lstat(path.c_str(), &facts) == 0;
+    return fstatat(m_fd, path.c_str() + slash + 1, &facts, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+LockFileCache::Answer LockFileCache::test(const LockFileTarget& target, ParentDirectory& parent) const {
     Answer answer;
     auto known = m_free.find(target.native);
     struct stat facts;
-    if (known != m_free.end() && lstat(target.native.c_str(), &facts) == 0 && StampOf(facts) == known->second &&
-        !isRacy(known->second)) {
+    if (known != m_free.end() && parent.stat(target.native, facts) && StampOf(facts) == known->second.stamp &&
+        !isRacy(known->second.stamp)) {
         answer.keep = true;
-        answer.stamp = known->second;
+        answer.stamp = known->second.stamp;
         return answer;
     }
     int fd = OpenDirectory(target);
@@ -92,21 +113,25 @@ LockFileCache::Answer LockFileCache::test(const LockFileTarget& target) const {
 }
 
 bool LockFileCache::inUse(const LockFileTarget& target) {
-    Answer answer = test(target);
+    ParentDirectory parent;
+    Answer answer = test(target, parent);
     remember({target}, {answer}, false);
     return answer.inUse;
 }
 
 void LockFileCache::remember(const std::vector<LockFileTarget>& targets, const std::vector<Answer>& answers,
                              bool complete) {
-    if (complete)
-        m_free.clear();
+    // Entries are updated in place and the forgotten ones swept: clearing and refilling the map
+    // would free and allocate one node per project at every refresh.
+    ++m_round;
     for (size_t i = 0; i < targets.size() && i < answers.size(); ++i) {
         if (answers[i].keep)
-            m_free.insert_or_assign(targets[i].native, answers[i].stamp);
-        else if (!complete)
+            m_free.insert_or_assign(targets[i].native, Kept{answers[i].stamp, m_round});
+        else
             m_free.erase(targets[i].native);
     }
+    if (complete)
+        std::erase_if(m_free, [this](const auto& entry) { return entry.second.round != m_round; });
 }
 
 LockFileRound::LockFileRound(LockFileCache& cache, std::vector<LockFileTarget> targets, bool complete)
@@ -116,12 +141,15 @@ LockFileRound::LockFileRound(LockFileCache& cache, std::vector<LockFileTarget> t
     unsigned threads = static_cast<unsigned>(std::min<size_t>(kThreads, wanted));
     for (unsigned t = 0; t < threads; ++t)
         m_threads.emplace_back([this, next] {
+            ParentDirectory parent;
             for (size_t i = (*next)++; i < m_targets.size(); i = (*next)++)
-                m_answers[i] = m_cache.test(m_targets[i]);
+                m_answers[i] = m_cache.test(m_targets[i], parent);
         });
-    if (threads == 0)
+    if (threads == 0) {
+        ParentDirectory parent;
         for (size_t i = 0; i < m_targets.size(); ++i)
-            m_answers[i] = m_cache.test(m_targets[i]);
+            m_answers[i] = m_cache.test(m_targets[i], parent);
+    }
 }
 
 LockFileRound::~LockFileRound() {

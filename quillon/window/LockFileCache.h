@@ -5,6 +5,8 @@
 // share every directory costs a round trip to the server.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,6 +19,23 @@
 struct LockFileTarget {
     std::string directory;
     std::string native;
+};
+
+/// The directory that holds the directories tested one after the other, kept open while they share
+/// it: a look at a directory then walks one name instead of its whole path.
+class ParentDirectory {
+public:
+    ParentDirectory() = default;
+    ~ParentDirectory();
+    ParentDirectory(const ParentDirectory&) = delete;
+    ParentDirectory& operator=(const ParentDirectory&) = delete;
+
+    /// The facts of `path` itself (a symbolic link is not followed); false when it cannot be read.
+    bool stat(const std::string& path, struct stat& facts);
+
+private:
+    std::string m_path;
+    int m_fd = -1;
 };
 
 class LockFileCache {
@@ -46,16 +65,23 @@ public:
     /// Tests one directory; a lock file that no program holds is deleted on the way.
     bool inUse(const LockFileTarget& target);
 
-    /// The test itself; reads the cache only, so several threads may run it at once.
-    Answer test(const LockFileTarget& target) const;
+    /// The test itself; reads the cache only, so several threads may run it at once, each with its
+    /// own `parent`.
+    Answer test(const LockFileTarget& target, ParentDirectory& parent) const;
     /// Takes answers into the cache; `complete`: they cover every project, the rest is forgotten.
     void remember(const std::vector<LockFileTarget>& targets, const std::vector<Answer>& answers, bool complete);
 
 private:
+    struct Kept {
+        Stamp stamp;
+        uint64_t round = 0; ///< the last `remember` that kept it
+    };
+
     bool isRacy(const Stamp& stamp) const;
 
     std::chrono::nanoseconds m_racyWindow;
-    std::unordered_map<std::string, Stamp> m_free; ///< native directory -> stamp it had without a lock file
+    std::unordered_map<std::string, Kept> m_free; ///< native directory -> stamp it had without a lock file
+    uint64_t m_round = 0;
 };
 
 /// The tests of many directories on worker threads, started at once so that the caller can do other

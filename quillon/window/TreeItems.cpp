@@ -6,16 +6,48 @@
 #include "quillon/window/ItemData.h"
 #include "quillon/window/WindowText.h"
 
-namespace {
+TreeItem::TreeItem(QString text, int image, uint32_t data)
+    : QTreeWidgetItem(UserType), m_text(std::move(text)), m_image(image), m_data(data) {}
 
-QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text, int image, uint32_t data) {
-    auto* item = new QTreeWidgetItem(parent, QStringList(text));
-    item->setIcon(0, ImageList::instance().icon(image));
-    CQuillonTreeCtrl::setItemData(item, data);
-    return item;
+QVariant TreeItem::data(int column, int role) const {
+    if (column == 0) {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_text;
+        if (role == Qt::DecorationRole && m_image >= 0)
+            return ImageList::instance().icon(m_image);
+        if (role == kItemDataRole)
+            return m_data;
+    }
+    return QTreeWidgetItem::data(column, role);
 }
 
-} // namespace
+void TreeItem::setData(int column, int role, const QVariant& value) {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        QString text = value.toString();
+        if (text == m_text)
+            return;
+        m_text = std::move(text);
+    } else if (column == 0 && role == kItemDataRole) {
+        uint32_t data = value.toUInt();
+        if (data == m_data)
+            return;
+        m_data = data;
+    } else if (column == 0 && role == Qt::DecorationRole) {
+        int image = ImageList::instance().indexOf(value.value<QIcon>());
+        if (image < 0) {
+            m_image = -1;
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        if (image == m_image)
+            return;
+        m_image = image;
+    } else {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    emitDataChanged();
+}
 
 QString ProjectItemText(const std::string& paddedName) {
     return FromCp1252(TrimProjectName(paddedName));
@@ -26,25 +58,32 @@ void SetProjectItemState(QTreeWidgetItem* item, uint32_t state, bool cut) {
     CQuillonTreeCtrl::setItemData(item, state);
 }
 
-QTreeWidgetItem* MakeProjectItem(const ProjectEntry& project, bool cut) {
-    auto* item = new QTreeWidgetItem(QStringList(ProjectItemText(project.record.name)));
+const QString& TreeItemFactory::userName(const std::string& name) {
+    auto known = m_userNames.find(name);
+    if (known == m_userNames.end())
+        known = m_userNames.emplace(name, FromCp1252(name)).first;
+    return known->second;
+}
+
+TreeItem* TreeItemFactory::projectItem(const ProjectEntry& project, bool cut) {
+    auto* item = new TreeItem(ProjectItemText(project.record.name), ProjectImage(project.state, cut), project.state);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    SetProjectItemState(item, project.state, cut);
-    Child(item, FromCp1252(project.secondText), kImagePath, ITEM_PATH);
-    Child(item, FromCp1252(project.owner), kImageOwner, ITEM_OWNER);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(2 + project.members.size()));
+    children.append(new TreeItem(FromCp1252(project.secondText), kImagePath, ITEM_PATH));
+    children.append(new TreeItem(userName(project.owner), kImageOwner, ITEM_OWNER));
     for (const std::string& member : project.members)
-        Child(item, FromCp1252(member), kImageMember, ITEM_MEMBER);
+        children.append(new TreeItem(userName(member), kImageMember, ITEM_MEMBER));
+    item->addChildren(children);
     return item;
 }
 
-QTreeWidgetItem* MakeHostItem(const HostEntry& host, bool thisComputer, const std::string& cutName) {
-    auto* item = new QTreeWidgetItem(QStringList(FromCp1252(host.name)));
-    item->setIcon(0, ImageList::instance().icon(HostImage(host.state, thisComputer)));
-    CQuillonTreeCtrl::setItemData(item, host.state);
+TreeItem* TreeItemFactory::hostItem(const HostEntry& host, bool thisComputer, const std::string& cutName) {
+    auto* item = new TreeItem(FromCp1252(host.name), HostImage(host.state, thisComputer), host.state);
     QList<QTreeWidgetItem*> projects;
     projects.reserve(static_cast<qsizetype>(host.projects.size()));
     for (const ProjectEntry& project : host.projects)
-        projects.append(MakeProjectItem(project, !cutName.empty() && TrimProjectName(project.record.name) == cutName));
+        projects.append(projectItem(project, !cutName.empty() && TrimProjectName(project.record.name) == cutName));
     item->addChildren(projects);
     return item;
 }

@@ -5,11 +5,40 @@
 
 #include <QTreeWidgetItem>
 
-/// A project item with its children; `cut` shows the cut mark.
-QTreeWidgetItem* MakeProjectItem(const ProjectEntry& project, bool cut);
+#include <string>
+#include <unordered_map>
+
+/// An item of the hosts or projects tree. Its text, image and item data are plain members, answered
+/// through `data` and changed through `setData`: a refresh builds tens of thousands of items, and
+/// the role lists of a plain item cost several allocations each to build and to free.
+class TreeItem : public QTreeWidgetItem {
+public:
+    TreeItem(QString text, int image, uint32_t data);
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+private:
+    QString m_text;
+    int m_image; ///< index into the image list; -1: an icon from elsewhere, kept by the base class
+    uint32_t m_data;
+};
+
+/// Builds the items of one refresh; a user's name is converted once for all the projects it appears in.
+class TreeItemFactory {
+public:
+    /// A project item with its children; `cut` shows the cut mark.
+    TreeItem* projectItem(const ProjectEntry& project, bool cut);
+    /// A host item with its projects (their states already decided).
+    TreeItem* hostItem(const HostEntry& host, bool thisComputer, const std::string& cutName);
+
+private:
+    const QString& userName(const std::string& name);
+
+    std::unordered_map<std::string, QString> m_userNames;
+};
+
 /// Gives a project item another state, with its image.
 void SetProjectItemState(QTreeWidgetItem* item, uint32_t state, bool cut);
-/// A host item with its projects (their states already decided).
-QTreeWidgetItem* MakeHostItem(const HostEntry& host, bool thisComputer, const std::string& cutName);
 /// The text of a project item: its name without the padding.
 QString ProjectItemText(const std::string& paddedName);
