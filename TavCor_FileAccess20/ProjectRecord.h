@@ -56,15 +56,16 @@ struct PRJ {
 /// A record as its line holds it, for passes that read every line and keep nothing: the texts are views
 /// into the line and valid only as long as it is.
 struct PrjView {
-    std::string_view name; ///< blank-padded to 50 characters
-    std::string_view host; ///< without padding
+    std::string_view name;        ///< blank-padded to 50 characters
+    std::string_view trimmedName; ///< the name without its padding
+    std::string_view host;        ///< without padding
     uint8_t flag = 0x20;
     uint8_t dataVersion = 0;
     uint32_t number = 0;
     uint32_t dbKey = 0;
     int32_t created = 0;
     uint32_t owner = 0;
-    size_t memberCount = 0;                              ///< bytes of memberBytes in use
+    size_t memberCount = 0;                                  ///< bytes of memberBytes in use
     std::array<uint8_t, 4 * kMaxUserContainers> memberBytes; ///< as PRJ::members
 
     uint8_t status() const { return static_cast<uint8_t>(flag - 0x20); }

@@ -350,22 +350,6 @@ bool AdminFile::forEachSlot(const std::function<bool(int, const PRJ*)>& visit) {
     });
 }
 
-bool AdminFile::forEachView(const std::function<bool(int, const PrjView*)>& visit) {
-    const size_t lineLength = m_geometry.lineLength();
-    const size_t textLength = lineLength - m_geometry.eolLength;
-    PrjView view;
-    return forEachBlock([&](int position, std::string_view lines, bool damaged) {
-        if (damaged)
-            return visit(position, nullptr);
-        for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
-            const bool parsed = ParseRecordView(lines.substr(at, textLength), m_geometry.containers, view);
-            if (!visit(position, parsed ? &view : nullptr))
-                return false;
-        }
-        return true;
-    });
-}
-
 void AdminFile::noteLine(int position, uint64_t offset, uint64_t length, bool whole) {
     if (position != m_map.scanned + 1)
         return; // a pass that skipped lines maps nothing
@@ -378,6 +362,33 @@ void AdminFile::noteLine(int position, uint64_t offset, uint64_t length, bool wh
         m_map.firstMisplaced = position;
     m_map.scanned = position;
     m_map.nextOffset = offset + length;
+}
+
+namespace {
+
+// How many lines at the start of `data` are sound: whole, of the line length, with a line feed as their
+// last byte and nowhere else.
+size_t LeadingSoundLines(std::string_view data, size_t lineLength) {
+    size_t lines = 0;
+    for (const char* line = data.data(); (lines + 1) * lineLength <= data.size(); line += lineLength, ++lines)
+        if (std::memchr(line, '\n', lineLength) != line + lineLength - 1)
+            break;
+    return lines;
+}
+
+} // namespace
+
+void AdminFile::noteSoundLines(int position, uint64_t offset, int count) {
+    const uint64_t lineLength = m_geometry.lineLength();
+    if (position == m_map.scanned + 1 && m_map.firstShifted == 0 &&
+        offset == m_geometry.headerLength + static_cast<uint64_t>(position - 1) * lineLength) {
+        // Lines in a row from one in its place are all in their places.
+        m_map.scanned = position + count - 1;
+        m_map.nextOffset = offset + static_cast<uint64_t>(count) * lineLength;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        noteLine(position + i, offset + static_cast<uint64_t>(i) * lineLength, lineLength, true);
 }
 
 bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, bool)>& visit, int firstPosition) {
@@ -418,6 +429,12 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
         };
         bool reread = false;
         while (at < data.size() && !stopped) {
+            if (const size_t sound = LeadingSoundLines(data.substr(at), lineLength)) {
+                noteSoundLines(position, offset + at, static_cast<int>(sound));
+                at += sound * lineLength;
+                position += static_cast<int>(sound);
+                continue;
+            }
             std::string_view rest = data.substr(at);
             size_t end = rest.substr(0, lineLength).find('\n');
             if (end == lineLength - 1) {

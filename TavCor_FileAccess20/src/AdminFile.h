@@ -100,8 +100,23 @@ public:
     /// record object is filled line after line: a visitor copies what it keeps. The visitor returns
     /// false to stop; the pass then still succeeds.
     bool forEachSlot(const std::function<bool(int, const PRJ*)>& visit);
-    /// The same pass with each record seen in its line instead of copied out of it.
-    bool forEachView(const std::function<bool(int, const PrjView*)>& visit);
+    /// The same pass with each record seen in its line instead of copied out of it. (A template: the
+    /// visitor is called for every line of the file.)
+    template <typename Visit> bool forEachView(Visit&& visit) {
+        const size_t lineLength = m_geometry.lineLength();
+        const size_t textLength = lineLength - m_geometry.eolLength;
+        PrjView view;
+        return forEachBlock([&](int position, std::string_view lines, bool damaged) {
+            if (damaged)
+                return visit(position, static_cast<const PrjView*>(nullptr));
+            for (size_t at = 0; at < lines.size(); at += lineLength, ++position) {
+                const std::string_view line(lines.data() + at, textLength);
+                if (!visit(position, ParseRecordView(line, m_geometry.containers, view) ? &view : nullptr))
+                    return false;
+            }
+            return true;
+        });
+    }
     /// Streams the lines block by block from `firstPosition` on. The visitor gets the position of a run
     /// of sound lines (each of the line length, with line ends) and their bytes, or, with `damaged`, one
     /// line of another length (its first bytes, without line end); it returns false to stop. Damaged
@@ -121,6 +136,8 @@ private:
     AdminFile(platform::File file, std::string path, AdminGeometry geometry);
     /// Maps line `position`; `whole` when it has the line length and its line end.
     void noteLine(int position, uint64_t offset, uint64_t length, bool whole);
+    /// Maps `count` sound lines in a row from line `position`.
+    void noteSoundLines(int position, uint64_t offset, int count);
     bool enterAsWriter(int position);
     platform::File m_file;
     std::string m_path;

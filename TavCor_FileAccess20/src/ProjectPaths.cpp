@@ -38,7 +38,7 @@ namespace {
 constexpr size_t kNumberEntryLength = 12;
 void WriteNumberEntry(char* out, uint32_t number) {
     std::memcpy(out, "n0000000.prj", kNumberEntryLength);
-    for (size_t at = 7; number != 0; number /= 10, --at)
+    for (size_t at = 7; at >= 1; --at, number /= 10) // seven digits, the callers' numbers
         out[at] = static_cast<char>('0' + number % 10);
 }
 
@@ -54,14 +54,15 @@ std::string EntryName(const PRJ& record) {
 
 std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer) {
     const bool byName = status & kFlagByName;
-    if (!IsValidProjectName(name) || number > kMaxProjectNumber || (number == 0 && !byName) ||
-        (byName && LooksLikeNumberName(name)))
+    const std::string_view trimmed = TrimmedProjectName(name); // trimmed once: the checks find no blanks to trim
+    if (!IsValidProjectName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
+        (byName && LooksLikeNumberName(trimmed)))
         return {};
     if (!byName) {
         WriteNumberEntry(buffer.data(), number);
         return {buffer.data(), kNumberEntryLength};
     }
-    const std::string_view trimmed = TrimmedProjectName(name); // at most 50 characters: a valid name
+    // A valid name has at most 50 characters.
     std::memcpy(buffer.data(), trimmed.data(), trimmed.size());
     std::memcpy(buffer.data() + trimmed.size(), ".prj", 4);
     return {buffer.data(), trimmed.size() + 4};

@@ -122,8 +122,8 @@ int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::functio
     if (!file)
         return error;
     const ListFilter filter(option, user);
-    bool ok = file->forEachSlot(
-        [&](int, const PRJ* record) { return !record || !filter.holds(*record) || visit(*record); });
+    bool ok =
+        file->forEachSlot([&](int, const PRJ* record) { return !record || !filter.holds(*record) || visit(*record); });
     return ok ? 0 : -1;
 }
 
@@ -137,7 +137,7 @@ int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
     store::EntryBuffer entry;
     bool ok = file->forEachView([&](int, const PrjView* view) {
         return !view || !filter.holds(*view) ||
-               visit(*view, store::EntryNameOf(view->name, view->number, view->status(), entry));
+               visit(*view, store::EntryNameOf(view->trimmedName, view->number, view->status(), entry));
     });
     return ok ? 0 : -1;
 }

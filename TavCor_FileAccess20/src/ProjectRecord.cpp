@@ -1,7 +1,9 @@
 // The project record's list bytes and its line in project.dat.
 #include "TavCor_FileAccess20/ProjectRecord.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +49,56 @@ bool ParseDecimal(std::string_view text, uint32_t& value) {
     return true;
 }
 
+// Eight bytes as they lie in memory, the first the most significant digit: whether all are ASCII
+// digits, and their number (the word test and conversion of simdjson's eight-digit parser, for
+// little-endian words).
+bool AreEightDigits(uint64_t word) {
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    constexpr uint64_t kZeros = 0x3030303030303030ULL;
+    return (word & kHighNibbles) == kZeros && ((word + 0x0606060606060606ULL) & kHighNibbles) == kZeros;
+}
+uint32_t EightDigits(uint64_t word) {
+    word = (word & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+    word = (word & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+    return static_cast<uint32_t>((word & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32);
+}
+
+// The last `kDigits` (at most 8) bytes before `end` as a word of eight digits: the bytes in front count
+// as leading zeros. The caller knows that eight bytes lie before `end`.
+template <size_t kDigits> uint64_t DigitsWord(const char* end) {
+    uint64_t word;
+    std::memcpy(&word, end - 8, sizeof word);
+    if constexpr (kDigits < 8)
+        word = (word & ~0ULL << (8 * (8 - kDigits))) | (0x3030303030303030ULL >> (8 * kDigits));
+    return word;
+}
+
+// The decimal field of `kWidth` (at most 10) bytes at `at` of a record line, at least 8 bytes into
+// it. Fields of digits only, the usual ones, are read a word at a time; any other is read as
+// ParseDecimal reads it.
+template <size_t kWidth> bool ParseDecimalField(std::string_view line, size_t at, uint32_t& value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const char* end = line.data() + at + kWidth;
+        const uint64_t low = DigitsWord<std::min<size_t>(kWidth, 8)>(end);
+        if constexpr (kWidth <= 8) {
+            if (AreEightDigits(low)) {
+                value = EightDigits(low);
+                return true;
+            }
+        } else {
+            const uint64_t high = DigitsWord<kWidth - 8>(end - 8);
+            if (AreEightDigits(low) && AreEightDigits(high)) {
+                const uint64_t number = uint64_t{EightDigits(high)} * 100000000 + EightDigits(low);
+                if (number > UINT32_MAX)
+                    return false;
+                value = static_cast<uint32_t>(number);
+                return true;
+            }
+        }
+    }
+    return ParseDecimal(line.substr(at, kWidth), value);
+}
+
 // Hexadecimal digits only, at most 32 bits.
 bool ParseHex(std::string_view text, uint32_t& value) {
     if (text.empty() || text.size() > 8)
@@ -78,7 +130,6 @@ std::string FieldUpToNul(const std::vector<uint8_t>& bytes, size_t offset, size_
     std::string text(reinterpret_cast<const char*>(bytes.data() + offset), width);
     return text.substr(0, text.find('\0'));
 }
-
 
 // User j is bit (j-1)%8 of byte (j-1)/8.
 bool IsMemberIn(std::span<const uint8_t> members, uint32_t user) {
@@ -115,13 +166,22 @@ std::string TrimProjectName(std::string_view name) {
 }
 
 std::string_view TrimmedProjectName(std::string_view name) {
-    // Padded names are mostly blanks: eight at a time first.
+    // Padded names are mostly blanks: eight at a time, and in the last word with a blank-free byte the
+    // blanks behind it are counted at once (little-endian: they are its high bytes).
+    constexpr uint64_t kBlanks = 0x2020202020202020ULL;
     size_t end = name.size();
-    while (end >= 8 && std::memcmp(name.data() + end - 8, "        ", 8) == 0)
-        end -= 8;
+    for (; end >= 8; end -= 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + end - 8, sizeof word);
+        if (const uint64_t marks = word ^ kBlanks; marks != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return std::string_view(name.data(), end - static_cast<size_t>(std::countl_zero(marks)) / 8);
+            break;
+        }
+    }
     while (end > 0 && name[end - 1] == ' ')
         --end;
-    return name.substr(0, end);
+    return std::string_view(name.data(), end);
 }
 
 std::string FormatRecordLine(const PRJ& record, int containers) {
@@ -150,11 +210,13 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
         return false;
     if (line[0] == '#' || line[50] != '@' || line[51] != 'n' || line[84] != '@' || line[101] != '@')
         return false;
+    // The length is checked: every field is where the layout puts it.
+    auto field = [&line](size_t at, size_t width) { return std::string_view(line.data() + at, width); };
     uint32_t number = 0, dataVersion = 0, dbKey = 0, created = 0, owner = 0;
-    if (!ParseDecimal(line.substr(52, 7), number) || number > kMaxProjectNumber ||
-        !ParseDecimal(line.substr(60, 2), dataVersion) || static_cast<uint8_t>(line[63]) < 0x20 ||
-        !ParseDecimal(line.substr(65, 10), dbKey) || !ParseHex(line.substr(76, 8), created) ||
-        !ParseDecimal(line.substr(102, 3), owner))
+    if (!ParseDecimalField<7>(line, 52, number) || number > kMaxProjectNumber ||
+        !ParseDecimalField<2>(line, 60, dataVersion) || static_cast<uint8_t>(line[63]) < 0x20 ||
+        !ParseDecimalField<10>(line, 65, dbKey) || !ParseHex(field(76, 8), created) ||
+        !ParseDecimalField<3>(line, 102, owner))
         return false;
     view.memberCount = static_cast<size_t>(containers) * 4;
     for (size_t i = 0; i < view.memberCount; ++i) {
@@ -164,8 +226,9 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
             return false;
         view.memberBytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
-    view.name = line.substr(0, 50);
-    view.host = TrimmedProjectName(line.substr(85, 16));
+    view.name = field(0, kProjectNameLength);
+    view.trimmedName = TrimmedProjectName(view.name);
+    view.host = TrimmedProjectName(field(85, kHostNameLength));
     view.flag = static_cast<uint8_t>(line[63]);
     view.dataVersion = static_cast<uint8_t>(dataVersion);
     view.number = number;

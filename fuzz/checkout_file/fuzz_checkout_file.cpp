@@ -1,5 +1,6 @@
 // Writes the input as a check-out information file and reads every item of it, the unknown indexes
-// included; a value must never hold a line feed unless it is the comment.
+// included; a value must never hold a line feed unless it is the comment, and reading all items in one
+// pass must give what reading them one by one gives.
 #include "platform/ScriptedUserInterface.h"
 #include "quillon/checkout/CheckoutFiles.h"
 
@@ -22,12 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
+    CheckoutItems all;
+    if (!ReadCheckoutItems(path, nullptr, all))
+        std::abort();
     for (int item = -1; item <= 8; ++item) {
         std::string value;
         int found = ReadCheckoutItem(path, nullptr, value, item);
         if (!found && !value.empty())
             std::abort();
         if (item != kItemComment && value.find('\n') != std::string::npos)
+            std::abort();
+        // The one pass over every item reads what the items read one by one.
+        if (item >= 0 && item < 8 &&
+            (all.found[static_cast<size_t>(item)] != (found == 1) || all.values[static_cast<size_t>(item)] != value))
             std::abort();
     }
     ui.boxes.clear();

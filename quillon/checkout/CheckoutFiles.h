@@ -10,6 +10,7 @@
 // The comment may hold several lines and is always the last item.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,6 +84,15 @@ enum CheckoutItem : int {
 /// value when the item is missing or the index unknown; a file that cannot be opened shows numbered
 /// message 3/1 as an error and gives 0.
 int ReadCheckoutItem(std::string_view path, void* owner, std::string& value, int item);
+
+/// Every item of a check-out file by its index, as ReadCheckoutItem gives them one by one.
+struct CheckoutItems {
+    std::array<bool, 8> found{};
+    std::array<std::string, 8> values;
+};
+/// Reads every item of a check-out file in one pass. False, after the message ReadCheckoutItem shows,
+/// when the file cannot be opened.
+bool ReadCheckoutItems(std::string_view path, void* owner, CheckoutItems& items);
 
 /// The "[Projects]" lines of a host check-out file's text ("\"name\" -- path"), in file order; a
 /// line of another form ends the list. The host of every entry is `host`.

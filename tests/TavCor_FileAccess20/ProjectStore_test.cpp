@@ -87,6 +87,44 @@ TEST_F(StoreTest, AListHandedOverRecordByRecordLetsTheVisitorUseTheStoreAndStop)
     EXPECT_EQ(ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [](const PRJ&) { return true; }), -2);
 }
 
+TEST_F(StoreTest, AListSeenInItsLinesHoldsTheRecordsWithTheirEntries) {
+    create("Bridge");
+    create("Tunnel", "HOSTB", true);
+    // Records no project could be created as: a name that is refused, and a name by name that reads as
+    // a number.
+    PRJ refused;
+    refused.name = PadProjectName("a/b");
+    refused.host = "HOSTA";
+    refused.number = 3;
+    refused.members.assign(4, 0);
+    PRJ numberLike = refused;
+    numberLike.name = PadProjectName("n0000004");
+    numberLike.number = 4;
+    numberLike.setStatus(kFlagByName);
+    testsupport::WriteFile(projectDat(), *testsupport::ReadFile(projectDat()) + FormatRecordLine(refused, 1) + "\n" +
+                                             FormatRecordLine(numberLike, 1) + "\n");
+
+    std::vector<PRJ> seen;
+    std::vector<std::string> entries;
+    ASSERT_EQ(ltbpliC_visitViews(kSlotAdministration, kPrjListAll, nullptr,
+                                 [&](const PrjView& view, std::string_view entry) {
+                                     view.copyTo(seen.emplace_back());
+                                     entries.emplace_back(entry);
+                                     return true;
+                                 }),
+              0);
+    int count = 0;
+    std::vector<PRJ> listed;
+    ASSERT_EQ(ltbpliC_new(kSlotAdministration, count, listed, kPrjListAll, nullptr), 0);
+    EXPECT_EQ(seen, listed);
+    EXPECT_EQ(entries, (std::vector<std::string>{"n0000001.prj", "Tunnel.prj", "", ""}));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        std::string entry;
+        EXPECT_EQ(make_prj_dir_in(seen[i], "", entry), entries[i].empty() ? -8 : 0) << i;
+        EXPECT_EQ(entry, entries[i]) << i;
+    }
+}
+
 TEST_F(StoreTest, InvalidNamesAreRefusedAndNeverReachOutside) {
     for (const char* name :
          {"../evil", "a/b", "a\\b", "..", "x..y", "tab\there", "bell\x07", "", "   ", " lead", "#free", "a:b", "q?"}) {

@@ -87,10 +87,16 @@ TEST_F(CheckoutTest, ProjectFileIsWrittenHiddenReadOnlyAndReadBackItemByItem) {
         {8, 0, ""}, // "[Projects]" has no index
         {-1, 0, ""},
     };
+    CheckoutItems all;
+    ASSERT_TRUE(ReadCheckoutItems(written, nullptr, all));
     for (const Expected& expected : items) {
         std::string value = "stale";
         EXPECT_EQ(ReadCheckoutItem(written, nullptr, value, expected.item), expected.found) << expected.item;
         EXPECT_EQ(value, expected.value) << expected.item;
+        if (expected.item >= 0 && expected.item < 8) { // the same in one pass over the file
+            EXPECT_EQ(all.found[static_cast<size_t>(expected.item)], expected.found == 1) << expected.item;
+            EXPECT_EQ(all.values[static_cast<size_t>(expected.item)], expected.value) << expected.item;
+        }
     }
     std::string date;
     ASSERT_EQ(ReadCheckoutItem(written, nullptr, date, kItemDate), 1);

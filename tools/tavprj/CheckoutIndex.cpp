@@ -8,16 +8,6 @@
 
 #include <cstdio>
 
-namespace {
-
-std::string Item(const std::string& path, int item) {
-    std::string value;
-    ReadCheckoutItem(path, nullptr, value, item);
-    return platform::Cp1252ToUtf8(value);
-}
-
-} // namespace
-
 std::string IsoCheckoutDate(std::string_view date) {
     int day, month, year, hour, minute, second, consumed = 0;
     const std::string text(date);
@@ -40,20 +30,23 @@ CheckoutIndex::CheckoutIndex(const std::string& administrationDirectory) {
         if (entry.isDirectory())
             continue;
         const std::string path = platform::JoinPath(administrationDirectory, entry.name);
-        std::string probe;
+        CheckoutItems items;
+        if (!ReadCheckoutItems(path, nullptr, items))
+            continue;
+        auto utf8 = [&items](int item) { return platform::Cp1252ToUtf8(items.values[static_cast<size_t>(item)]); };
         CheckoutListing listing;
-        if (ReadCheckoutItem(path, nullptr, probe, kItemFilename) == 1) {
-            listing.subject = Item(path, kItemProject);
-        } else if (ReadCheckoutItem(path, nullptr, probe, kItemComputername) == 1) {
+        if (items.found[kItemFilename]) {
+            listing.subject = utf8(kItemProject);
+        } else if (items.found[kItemComputername]) {
             listing.hostCheckout = true;
-            listing.subject = platform::Cp1252ToUtf8(probe);
+            listing.subject = utf8(kItemComputername);
         } else {
             continue;
         }
-        listing.user = Item(path, kItemUser);
-        listing.computer = Item(path, kItemHost);
-        listing.date = IsoCheckoutDate(Item(path, kItemDate));
-        listing.comment = Item(path, kItemComment);
+        listing.user = utf8(kItemUser);
+        listing.computer = utf8(kItemHost);
+        listing.date = IsoCheckoutDate(utf8(kItemDate));
+        listing.comment = utf8(kItemComment);
         listing.file = platform::ToNativePath(path);
         m_byFileName.emplace(platform::UpperCp1252(entry.name), m_all.size());
         m_all.push_back(std::move(listing));

@@ -1,4 +1,4 @@
-// The check-out information files of the administration directory, each read once through the
+// The check-out information files of the administration directory, each read once, in one pass, through the
 // check-out file reader, and found again by host or by project entry.
 #pragma once
 

@@ -10,7 +10,7 @@ class OutputBuffer {
 public:
     explicit OutputBuffer(int fd) : m_fd(fd), m_buffer(kFlushSize) {}
 
-    void append(std::string_view text) {
+    [[gnu::always_inline]] void append(std::string_view text) {
         std::memcpy(room(text.size()), text.data(), text.size());
         m_used += text.size();
     }
@@ -31,7 +31,7 @@ public:
     bool flush();
 
 private:
-    static constexpr size_t kFlushSize = 1 << 20;
+    static constexpr size_t kFlushSize = 256 << 10; ///< few writes, and few pages to fault in
     /// Writes what is buffered and grows the buffer for a piece larger than it.
     void makeRoom(size_t size);
 

@@ -52,6 +52,56 @@ std::string_view Utf8(std::string_view cp1252, std::string& scratch) {
     return scratch;
 }
 
+// A Windows-1252 text escaped in the form, without quotes. Names are mostly plain ASCII that needs no
+// escape either: one test of their words, and they are copied.
+template <typename Form>
+[[gnu::noinline]] void AppendCp1252Converted(OutputBuffer& out, std::string_view cp1252, std::string& scratch) {
+    AppendEscaped<Form>(out, Utf8(cp1252, scratch));
+}
+template <typename Form>
+[[gnu::always_inline]] inline void AppendCp1252Escaped(OutputBuffer& out, std::string_view cp1252,
+                                                       std::string& scratch) {
+    if (Form::IsPlainAscii(cp1252)) [[likely]]
+        out.append(cp1252);
+    else
+        AppendCp1252Converted<Form>(out, cp1252, scratch);
+}
+
+// A host name of a record, at most 16 bytes, as its length and two words that hold every byte of it
+// (overlapping loads, as short keys are read for hashing): compared and hashed without a call.
+struct HostKey {
+    uint64_t words[2] = {0, 0};
+    size_t size = 0;
+    bool operator==(const HostKey&) const = default;
+};
+
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+std::optional<HostKey> KeyOf(std::string_view name) {
+    const char* in = name.data();
+    const size_t size = name.size();
+    HostKey key;
+    key.size = size;
+    if (size > 16)
+        return std::nullopt;
+    if (size >= 8) {
+        std::memcpy(&key.words[0], in, 8);
+        std::memcpy(&key.words[1], in + size - 8, 8);
+    } else if (size >= 4) {
+        uint32_t first, last;
+        std::memcpy(&first, in, 4);
+        std::memcpy(&last, in + size - 4, 4);
+        key.words[0] = first | uint64_t{last} << 32;
+    } else if (size > 0) {
+        key.words[0] = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[size / 2]) << 8 |
+                       static_cast<unsigned char>(in[size - 1]) << 16;
+    }
+    return key;
+}
+
 // A host's project root and, when the in-use test needs them, the entries below it.
 struct HostRoot {
     bool known = false;
@@ -94,29 +144,28 @@ std::string State(bool locked, bool movedOut, bool inUse) {
     return state.empty() ? "normal" : state;
 }
 
-struct StringHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
 template <typename Form> class ProjectRows {
 public:
     ProjectRows(const std::string& administration, bool testInUse, std::string_view onlyHost, int fd)
         : m_checkouts(administration), m_testInUse(testInUse), m_onlyHost(onlyHost), m_out(fd) {
         m_out.append(Form::kListStart);
-        m_firstRowStart.append(Form::kFirstRowStart);
-        m_rowStart.append(Form::kRowStart);
-        AppendFieldStart<Form>(m_firstRowStart, "name", true);
-        AppendFieldStart<Form>(m_rowStart, "name", true);
+        // Each piece ends where a text of the row goes on: the name, the number, the path, the members.
+        for (Piece* start : {&m_firstRowStart, &m_rowStart}) {
+            start->append(start == &m_firstRowStart ? Form::kFirstRowStart : Form::kRowStart);
+            AppendFieldStart<Form>(*start, "name", true);
+            start->append(Form::kQuote);
+        }
+        m_numberField.append(Form::kQuote);
         AppendFieldStart<Form>(m_numberField, "number", false);
-        AppendFieldStart<Form>(m_ownerField, "owner", false);
-        AppendFieldStart<Form>(m_membersField, "members", false);
-        m_membersField.append(Form::kArrayStart);
+        m_noOwner = OwnerFields(nullptr);
+        const Piece noCheckout = CheckoutFields(nullptr);
         for (unsigned bits = 0; bits < m_states.size(); ++bits) {
+            m_states[bits].append(Form::kArrayEnd);
             AppendFieldStart<Form>(m_states[bits], "state", false);
             AppendText<Form>(m_states[bits], State(bits & kLocked, bits & kMovedOut, bits & kInUse));
+            m_statesToEnd[bits] = m_states[bits];
+            m_statesToEnd[bits].append(noCheckout);
         }
-        m_noCheckout = CheckoutFields(nullptr);
         for (const CheckoutListing& listing : m_checkouts.all())
             m_checkoutFields.push_back(CheckoutFields(&listing));
     }
@@ -146,28 +195,31 @@ public:
             checkout = m_checkouts.forProjectEntry(entry);
 
         m_out.append(m_rows++ == 0 ? m_firstRowStart : m_rowStart);
-        AppendText<Form>(m_out, Utf8(TrimmedProjectName(record.name), m_scratch));
+        AppendCp1252Escaped<Form>(m_out, record.trimmedName, m_scratch);
         m_out.append(m_numberField);
         AppendNumber(m_out, record.number);
-        m_out.append(host.fields);
         if (!hasPath) {
-            m_out.append(Form::kNull);
+            m_out.append(host.fieldsToNull);
         } else if (linked) {
+            m_out.append(host.fields);
             AppendText<Form>(m_out, platform::ToNativePath(m_directory));
         } else {
-            m_out.append(host.pathStart);
-            AppendEscaped<Form>(m_out, Utf8(entry, m_scratch));
-            m_out.append(Form::kQuote);
+            m_out.append(host.fieldsToRoot);
+            AppendCp1252Escaped<Form>(m_out, entry, m_scratch);
+            if constexpr (!Form::kQuote.empty())
+                m_out.append(Form::kQuote[0]);
         }
-        m_out.append(m_ownerField);
-        const Piece* owner = nameOf(record.owner);
-        m_out.append(owner ? std::string_view(*owner) : Form::kNull);
+        const User* owner = userOf(record.owner);
+        m_out.append(owner ? owner->asOwner : m_noOwner);
         writeMembers(record);
-        m_out.append(m_states[((status & kFlagLocked) ? kLocked : 0u) | ((status & kFlagMovedOut) ? kMovedOut : 0u) |
-                              (inUse ? kInUse : 0u)]);
-        m_out.append(checkout ? std::string_view(m_checkoutFields[checkout - m_checkouts.all().data()])
-                              : std::string_view(m_noCheckout));
-        m_out.append(Form::kRowEnd);
+        const unsigned state = ((status & kFlagLocked) ? kLocked : 0u) | ((status & kFlagMovedOut) ? kMovedOut : 0u) |
+                               (inUse ? kInUse : 0u);
+        if (checkout) {
+            m_out.append(m_states[state]);
+            m_out.append(m_checkoutFields[static_cast<size_t>(checkout - m_checkouts.all().data())]);
+        } else {
+            m_out.append(m_statesToEnd[state]);
+        }
     }
 
     /// False once a write failed: the rest of the list would be lost.
@@ -181,28 +233,40 @@ public:
 private:
     enum StateBits : unsigned { kLocked = 1, kMovedOut = 2, kInUse = 4 };
 
-    // A host's rows: whether it is listed, its root, its fields up to the path's start, its check-out.
+    // A host's rows: whether it is listed, its root, its fields up to the path, its check-out.
     struct Host {
         bool selected = false;
         bool prepared = false;
         HostRoot place;
-        Piece fields;    ///< the host field and the path field's start
-        Piece pathStart; ///< the start of a path below the host's root
+        Piece fields;       ///< the host field and the path field's start
+        Piece fieldsToRoot; ///< the same and a path's start: the host's project root
+        Piece fieldsToNull; ///< the same and no path
         const CheckoutListing* checkout = nullptr;
     };
-    // A user as owner or member, looked up once: the name as a text of the form, nothing when user.cfg
-    // has no name for the number.
+    // A user with a name in user.cfg, looked up once: the name as a text of the form, and the fields
+    // that start with the user as owner.
     struct User {
-        bool lookedUp = false;
-        std::optional<Piece> name;
+        Piece name;
+        Piece asOwner;
     };
 
+    // The hosts seen so far; a record's host is mostly found in a small table in front of the map.
     Host& hostOf(std::string_view name) {
+        const std::optional<HostKey> key = KeyOf(name);
+        RecentHost* recent = nullptr;
+        if (key) {
+            const uint64_t mixed = (key->words[0] ^ key->words[1] * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
+            recent = &m_recentHosts[(mixed >> 58) % m_recentHosts.size()];
+            if (recent->host && recent->key == *key)
+                return *recent->host;
+        }
         auto found = m_hosts.find(name);
         if (found == m_hosts.end()) {
             found = m_hosts.emplace(std::string(name), Host{}).first;
             found->second.selected = m_onlyHost.empty() || platform::EqualsNoCase(name, m_onlyHost);
         }
+        if (recent)
+            *recent = {*key, &found->second};
         return found->second;
     }
 
@@ -212,30 +276,45 @@ private:
         AppendFieldStart<Form>(host.fields, "host", false);
         AppendText<Form>(host.fields, Utf8(name, m_scratch));
         AppendFieldStart<Form>(host.fields, "path", false);
-        host.pathStart.append(Form::kQuote);
-        AppendEscaped<Form>(host.pathStart, host.place.nativeRoot);
+        host.fieldsToRoot = host.fields;
+        host.fieldsToRoot.append(Form::kQuote);
+        AppendEscaped<Form>(host.fieldsToRoot, host.place.nativeRoot);
+        host.fieldsToNull = host.fields;
+        host.fieldsToNull.append(Form::kNull);
         host.checkout = m_checkouts.forHost(name);
     }
 
-    /// The name of a user; null for none (0) and for a number user.cfg has no name for.
-    const Piece* nameOf(uint32_t number) {
+    /// A user; null for none (0) and for a number user.cfg has no name for.
+    const User* userOf(uint32_t number) {
         if (number == 0)
             return nullptr;
         if (number >= m_users.size())
             m_users.resize(number + 1);
-        User& user = m_users[number];
-        if (!user.lookedUp) {
-            user.lookedUp = true;
+        std::optional<std::optional<User>>& user = m_users[number];
+        if (!user) {
             const std::string name = platform::Cp1252ToUtf8(lzugnaC(number));
-            if (!name.empty())
-                AppendText<Form>(user.name.emplace(), name);
+            user.emplace();
+            if (!name.empty()) {
+                User& known = user->emplace();
+                AppendText<Form>(known.name, name);
+                known.asOwner = OwnerFields(&known.name);
+            }
         }
-        return user.name ? &*user.name : nullptr;
+        return *user ? &**user : nullptr;
+    }
+
+    // The owner field and the members field up to its first member.
+    Piece OwnerFields(const Piece* name) {
+        Piece fields;
+        AppendFieldStart<Form>(fields, "owner", false);
+        fields.append(name ? std::string_view(*name) : Form::kNull);
+        AppendFieldStart<Form>(fields, "members", false);
+        fields.append(Form::kArrayStart);
+        return fields;
     }
 
     // Every member with a name but the owner.
     void writeMembers(const PrjView& record) {
-        m_out.append(m_membersField);
         bool first = true;
         const std::span<const uint8_t> members = record.members();
         for (size_t byte = 0; byte < members.size(); ++byte)
@@ -243,14 +322,13 @@ private:
                 const uint32_t number = static_cast<uint32_t>(8 * byte + std::countr_zero(bits) + 1);
                 if (number == record.owner)
                     continue;
-                if (const Piece* member = nameOf(number)) {
+                if (const User* member = userOf(number)) {
                     if (!first)
                         m_out.append(',');
                     first = false;
-                    m_out.append(*member);
+                    m_out.append(member->name);
                 }
             }
-        m_out.append(Form::kArrayEnd);
     }
 
     Piece CheckoutFields(const CheckoutListing* listing) {
@@ -264,6 +342,7 @@ private:
             else
                 fields.append(Form::kNull);
         }
+        fields.append(Form::kRowEnd);
         return fields;
     }
 
@@ -272,19 +351,24 @@ private:
     std::string m_onlyHost; ///< cp1252; empty: every host
     OutputBuffer m_out;
     size_t m_rows = 0;
-    Piece m_firstRowStart, m_rowStart, m_numberField, m_ownerField, m_membersField;
-    std::array<Piece, 8> m_states; ///< by StateBits
-    Piece m_noCheckout;
-    std::vector<Piece> m_checkoutFields; ///< by the listing's place in m_checkouts.all()
-    std::unordered_map<std::string, Host, StringHash, std::equal_to<>> m_hosts;
-    std::vector<User> m_users; ///< by number
+    Piece m_firstRowStart, m_rowStart, m_numberField, m_noOwner;
+    std::array<Piece, 8> m_states;       ///< by StateBits; they end the members field
+    std::array<Piece, 8> m_statesToEnd;  ///< the same, no check-out and the row's end
+    std::vector<Piece> m_checkoutFields; ///< by the listing's place in m_checkouts.all(), to the row's end
+    std::unordered_map<std::string, Host, TextHash, std::equal_to<>> m_hosts;
+    struct RecentHost {
+        HostKey key;
+        Host* host = nullptr; ///< kept by m_hosts
+    };
+    std::array<RecentHost, 64> m_recentHosts;
+    std::vector<std::optional<std::optional<User>>> m_users; ///< by number: not looked up yet, no name, a name
     PRJ m_record;
     std::string m_directory;
     std::string m_scratch;
 };
 
-template <typename Form> int WriteProjects(const TavprjOptions& options, const std::string& administration,
-                                           std::string_view onlyHost, int fd) {
+template <typename Form>
+int WriteProjects(const TavprjOptions& options, const std::string& administration, std::string_view onlyHost, int fd) {
     // The records are written as the store reads them: no list of them is ever built.
     ProjectRows<Form> rows(administration, options.inUse, onlyHost, fd);
     int result = ltbpliC_visitViews(kSlotAdministration, kPrjListAll, nullptr,

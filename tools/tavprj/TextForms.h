@@ -55,6 +55,24 @@ struct JsonForm {
         return out;
     }
 
+    /// Whether no byte of the text needs an escape or lies beyond ASCII: such a text is copied as it is.
+    static bool IsPlainAscii(std::string_view value) {
+        const char* in = value.data();
+        const size_t size = value.size();
+        if (size >= 8) {
+            uint64_t marks = Marks<uint64_t>(in + size - 8, ~uint64_t{0});
+            for (size_t at = 0; at + 8 < size; at += 8)
+                marks |= Marks<uint64_t>(in + at, ~uint64_t{0});
+            return marks == 0;
+        }
+        if (size >= 4)
+            return (Marks<uint32_t>(in, ~uint32_t{0}) | Marks<uint32_t>(in + size - 4, ~uint32_t{0})) == 0;
+        for (char c : value)
+            if (kNeedsEscape[static_cast<unsigned char>(c)] || (static_cast<unsigned char>(c) & 0x80))
+                return false;
+        return true;
+    }
+
 private:
     /// How many bytes at the start of `value` need no escape. Words at a time; a text's last bytes are
     /// tested as its last word, which overlaps bytes found clean already.
@@ -108,14 +126,17 @@ private:
 
     // Whether one byte of a word is below 0x20, a quote or a backslash (the zero-byte test of "Bit
     // Twiddling Hacks" on the word and on its differences from '"' and '\\').
-    template <typename Word> static bool NeedsEscapeIn(const char* bytes) {
+    template <typename Word> static bool NeedsEscapeIn(const char* bytes) { return Marks<Word>(bytes, 0) != 0; }
+    // The high bits of the bytes that need an escape (a borrow may add some above them), and those of
+    // `highs` set in the word.
+    template <typename Word> static Word Marks(const char* bytes, Word highs) {
         constexpr Word kOnes = static_cast<Word>(0x0101010101010101ULL);
         constexpr Word kHighs = static_cast<Word>(0x8080808080808080ULL);
         Word word;
         std::memcpy(&word, bytes, sizeof word);
         auto hasZero = [](Word v) { return static_cast<Word>((v - kOnes) & ~v & kHighs); };
         const Word control = static_cast<Word>((word - kOnes * 0x20) & ~word & kHighs);
-        return (control | hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'))) != 0;
+        return control | hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\')) | (word & highs & kHighs);
     }
 
     static constexpr std::array<bool, 256> kNeedsEscape = [] {
@@ -152,15 +173,6 @@ struct TabForm {
     }
 
     static char* WriteEscaped(char* out, std::string_view value) {
-        // The letter after the backslash for the four bytes that are escaped.
-        static constexpr std::array<char, 256> kEscapes = [] {
-            std::array<char, 256> letters{};
-            letters['\\'] = '\\';
-            letters['\t'] = 't';
-            letters['\n'] = 'n';
-            letters['\r'] = 'r';
-            return letters;
-        }();
         for (char c : value) {
             if (const char letter = kEscapes[static_cast<unsigned char>(c)]) {
                 *out++ = '\\';
@@ -171,6 +183,24 @@ struct TabForm {
         }
         return out;
     }
+
+    static bool IsPlainAscii(std::string_view value) {
+        for (char c : value)
+            if (kEscapes[static_cast<unsigned char>(c)] || (static_cast<unsigned char>(c) & 0x80))
+                return false;
+        return true;
+    }
+
+private:
+    // The letter after the backslash for the four bytes that are escaped.
+    static constexpr std::array<char, 256> kEscapes = [] {
+        std::array<char, 256> letters{};
+        letters['\\'] = '\\';
+        letters['\t'] = 't';
+        letters['\n'] = 'n';
+        letters['\r'] = 'r';
+        return letters;
+    }();
 };
 
 /// A piece of output rendered once and copied into many rows; it is written to as an OutputBuffer is.
@@ -209,7 +239,7 @@ template <typename Form, typename Out> void AppendText(Out& out, std::string_vie
 }
 
 /// A number in decimal digits.
-template <typename Out> void AppendNumber(Out& out, uint64_t value) {
+template <typename Out, typename Number> void AppendNumber(Out& out, Number value) {
     constexpr size_t kDigits = 20;
     char* at = out.room(kDigits);
     out.commit(std::to_chars(at, at + kDigits, value).ptr);

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         result = ListProjects(options, administration, STDOUT_FILENO);
     } else {
         auto out = options.json ? MakeJsonWriter(STDOUT_FILENO) : MakeTabWriter(STDOUT_FILENO);
-        result = options.command == TavprjCommand::Hosts ? ListHosts(options, *out) : ListCheckouts(administration, *out);
+        result =
+            options.command == TavprjCommand::Hosts ? ListHosts(options, *out) : ListCheckouts(administration, *out);
         if (result == kExitListed && !out->finish())
             result = kExitOutput;
     }

@@ -1,4 +1,4 @@
-// Reading one item of a check-out information file.
+// Reading the items of a check-out information file.
 #include "quillon/checkout/CheckoutFiles.h"
 
 #include "platform/FileSystem.h"
@@ -59,35 +59,64 @@ void RemoveLineEnd(std::string& line) {
         line.pop_back();
 }
 
-} // namespace
-
-int ReadCheckoutItem(std::string_view path, void*, std::string& value, int item) {
-    value.clear();
+// A check-out file opened to read; numbered message 3/1 as an error when it cannot be.
+std::optional<platform::File> OpenCheckoutFile(std::string_view path) {
     auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
                                      platform::Disposition::OpenExisting);
     if (!file) {
         std::string reason = GetSystemErrorText();
         MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 1, path).c_str(), reason.c_str());
-        return 0;
     }
-    if (item < 0 || item >= static_cast<int>(kItemNames.size()))
-        return 0;
-    const std::string_view name = kItemNames[static_cast<size_t>(item)];
-    LineReader lines(*file);
-    bool found = false;
-    while (auto line = lines.next()) {
-        if (found) {
-            if (item != kItemComment) {
-                RemoveLineEnd(*line);
-                value = std::move(*line);
-                return 1;
+    return file;
+}
+
+// The items whose bits are set in `wanted`, in one pass over the lines: each item's first line holding
+// its name marks it, the next line is its value, and for the comment every line after it. The pass ends
+// at the last line it needs.
+void ReadItems(platform::File& file, unsigned wanted, CheckoutItems& items) {
+    unsigned pending = wanted; // wanted items whose value is still to come
+    LineReader lines(file);
+    while (pending != 0) {
+        auto line = lines.next();
+        if (!line)
+            break;
+        for (size_t item = 0; item < kItemNames.size(); ++item) {
+            const unsigned bit = 1u << item;
+            if (!(pending & bit))
+                continue;
+            if (!items.found[item]) {
+                items.found[item] = line->find(kItemNames[item]) != std::string::npos;
+            } else if (item == kItemComment) {
+                items.values[item] += *line;
+            } else {
+                items.values[item] = *line;
+                RemoveLineEnd(items.values[item]);
+                pending &= ~bit;
             }
-            value += *line;
-            continue;
         }
-        found = line->find(name) != std::string::npos;
     }
-    if (found)
-        RemoveLineEnd(value);
-    return found ? 1 : 0;
+    if (items.found[kItemComment])
+        RemoveLineEnd(items.values[kItemComment]);
+}
+
+} // namespace
+
+int ReadCheckoutItem(std::string_view path, void*, std::string& value, int item) {
+    value.clear();
+    auto file = OpenCheckoutFile(path);
+    if (!file || item < 0 || item >= static_cast<int>(kItemNames.size()))
+        return 0;
+    CheckoutItems items;
+    ReadItems(*file, 1u << item, items);
+    value = std::move(items.values[static_cast<size_t>(item)]);
+    return items.found[static_cast<size_t>(item)] ? 1 : 0;
+}
+
+bool ReadCheckoutItems(std::string_view path, void*, CheckoutItems& items) {
+    items = {};
+    auto file = OpenCheckoutFile(path);
+    if (!file)
+        return false;
+    ReadItems(*file, (1u << kItemNames.size()) - 1, items);
+    return true;
 }
