@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class TerminalCharsetTest : public testing::Test {
@@ -60,6 +62,16 @@ TEST_F(TerminalCharsetTest, TypedTextComesBackAsCp1252) {
         testsupport::ScopedEnv env("LANG", c.lang);
         EXPECT_EQ(platform::TerminalToCp1252(c.typed), c.cp1252) << c.lang;
     }
+}
+
+// The locales are compiled into a directory of the test process's own: one planted beforehand under a
+// name that another user could guess is never taken.
+TEST(TestLocales, AreNeverTakenFromADirectoryPlantedBeforehand) {
+    testsupport::TempDir tmp;
+    testsupport::ScopedEnv env("TMPDIR", tmp.path());
+    const std::string planted = tmp / ("tarvelmoor-test-locales-" + std::to_string(getuid()));
+    testsupport::WriteFile(planted + "/de_DE.CP850/LC_CTYPE", "planted");
+    EXPECT_NE(testsupport::CompiledLocales().value_or(""), planted);
 }
 
 } // namespace

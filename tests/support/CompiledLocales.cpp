@@ -1,12 +1,12 @@
-// Compiling the test locales: into a private directory first, which is renamed into place whole, so
-// test processes running at the same time never see half of it.
+// Compiling the test locales into a directory of the test process's own (made by mkdtemp, removed when
+// the process ends): a shared directory under a guessable name could hold locales that another user
+// planted there, and the C library would parse them.
 #include "tests/support/CompiledLocales.h"
 
 #include "tests/support/TestEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace testsupport {
 
@@ -42,23 +42,11 @@ bool Compile(const std::string& directory) {
 } // namespace
 
 std::optional<std::string> CompiledLocales() {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string final =
-        std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvelmoor-test-locales-" + std::to_string(getuid());
-    if (std::filesystem::exists(final + "/de_DE.CP850/LC_CTYPE"))
-        return final;
-    std::error_code error;
-    const std::string building = final + ".building-" + std::to_string(getpid());
-    std::filesystem::create_directories(building, error);
-    if (error || !Compile(building)) {
-        std::filesystem::remove_all(building, error);
+    static const TempDir directory;
+    static const bool compiled = Compile(directory.path());
+    if (!compiled)
         return std::nullopt;
-    }
-    std::filesystem::rename(building, final, error);
-    std::filesystem::remove_all(building, error); // another process was first
-    if (!std::filesystem::exists(final + "/de_DE.CP850/LC_CTYPE"))
-        return std::nullopt;
-    return final;
+    return directory.path();
 }
 
 } // namespace testsupport

@@ -8,7 +8,7 @@ namespace testsupport {
 
 /// A directory for LOCPATH that holds the locales "de_DE" (ISO-8859-1, the German locale without a
 /// charset in its name), "de_DE.ISO-8859-15" and "de_DE.CP850" (IBM850). Compiled with localedef on
-/// first use and kept for later test processes; nothing where localedef or its sources are missing.
+/// first use into a private directory of the process; nothing where localedef or its sources are missing.
 std::optional<std::string> CompiledLocales();
 
 } // namespace testsupport
