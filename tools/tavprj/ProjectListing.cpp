@@ -250,23 +250,30 @@ private:
         Piece asOwner;
     };
 
-    // The hosts seen so far; a record's host is mostly found in a small table in front of the map.
+    // The hosts seen so far. A record's host is found in a small open-addressed table in front of the map
+    // (a site has a few dozen hosts): no division, no call.
     Host& hostOf(std::string_view name) {
         const std::optional<HostKey> key = KeyOf(name);
-        RecentHost* recent = nullptr;
+        RecentHost* free = nullptr;
         if (key) {
             const uint64_t mixed = (key->words[0] ^ key->words[1] * 0x9E3779B97F4A7C15ULL) * 0xBF58476D1CE4E5B9ULL;
-            recent = &m_recentHosts[(mixed >> 58) % m_recentHosts.size()];
-            if (recent->host && recent->key == *key)
-                return *recent->host;
+            for (size_t at = mixed >> 56;; at = (at + 1) % m_recentHosts.size()) {
+                RecentHost& recent = m_recentHosts[at];
+                if (!recent.host) {
+                    free = &recent;
+                    break;
+                }
+                if (recent.key == *key)
+                    return *recent.host;
+            }
         }
         auto found = m_hosts.find(name);
         if (found == m_hosts.end()) {
             found = m_hosts.emplace(std::string(name), Host{}).first;
             found->second.selected = m_onlyHost.empty() || platform::EqualsNoCase(name, m_onlyHost);
         }
-        if (recent)
-            *recent = {*key, &found->second};
+        if (free && m_hosts.size() < m_recentHosts.size() / 2) // half full at most: a free slot ends every probe
+            *free = {*key, &found->second};
         return found->second;
     }
 
@@ -286,19 +293,21 @@ private:
 
     /// A user; null for none (0) and for a number user.cfg has no name for.
     const User* userOf(uint32_t number) {
-        if (number == 0)
-            return nullptr;
+        if (number < m_users.size() && m_users[number]) [[likely]]
+            return *m_users[number] ? &**m_users[number] : nullptr;
+        return lookUpUser(number);
+    }
+
+    [[gnu::noinline]] const User* lookUpUser(uint32_t number) {
         if (number >= m_users.size())
             m_users.resize(number + 1);
         std::optional<std::optional<User>>& user = m_users[number];
-        if (!user) {
-            const std::string name = platform::Cp1252ToUtf8(lzugnaC(number));
-            user.emplace();
-            if (!name.empty()) {
-                User& known = user->emplace();
-                AppendText<Form>(known.name, name);
-                known.asOwner = OwnerFields(&known.name);
-            }
+        user.emplace();
+        const std::string name = number == 0 ? std::string() : platform::Cp1252ToUtf8(lzugnaC(number));
+        if (!name.empty()) {
+            User& known = user->emplace();
+            AppendText<Form>(known.name, name);
+            known.asOwner = OwnerFields(&known.name);
         }
         return *user ? &**user : nullptr;
     }
@@ -360,7 +369,7 @@ private:
         HostKey key;
         Host* host = nullptr; ///< kept by m_hosts
     };
-    std::array<RecentHost, 64> m_recentHosts;
+    std::array<RecentHost, 256> m_recentHosts;
     std::vector<std::optional<std::optional<User>>> m_users; ///< by number: not looked up yet, no name, a name
     PRJ m_record;
     std::string m_directory;
