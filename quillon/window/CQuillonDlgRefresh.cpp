@@ -16,7 +16,9 @@
 #include "quillon/window/WindowText.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPushButton>
+#include <QSet>
 
 namespace {
 
@@ -70,6 +72,23 @@ private:
     std::vector<CQuillonTreeCtrl*> m_trees;
 };
 
+// Puts the hosts' items into the tree in this order; the items of the tree that are not among them go.
+void PlaceHostItems(CQuillonTreeCtrl* hosts, const QList<QTreeWidgetItem*>& items) {
+    const int count = hosts->topLevelItemCount();
+    bool unchanged = count == items.size();
+    for (int i = 0; unchanged && i < count; ++i)
+        unchanged = hosts->topLevelItem(i) == items[i];
+    if (unchanged)
+        return;
+    const QSet<QTreeWidgetItem*> kept(items.begin(), items.end());
+    for (int i = count - 1; i >= 0; --i) {
+        QTreeWidgetItem* item = hosts->takeTopLevelItem(i);
+        if (!kept.contains(item))
+            delete item;
+    }
+    hosts->addTopLevelItems(items);
+}
+
 // The root ancestor of the projects tree's selection: its text and whether it was expanded.
 std::pair<QString, bool> SelectedProject(CQuillonTreeCtrl* tree) {
     QTreeWidgetItem* item = tree->currentItem();
@@ -101,7 +120,9 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
     auto [restoreProject, restoreExpanded] = SelectedProject(projects);
     {
         RefreshScope scope{hosts, projects};
-        hosts->clear();
+        // The hosts' items stay until the new table is known: those that still show it are kept.
+        hosts->clearSelection();
+        hosts->setCurrentItem(nullptr);
         projects->clear();
         QApplication::processEvents();
         RefreshProgress progress(*m_status, m_closing);
@@ -110,11 +131,12 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
         BuildResult result = builder.build(progress);
         m_status->endProgress();
         if (result == BuildResult::Stopped) {
+            hosts->clear();
             m_refreshing = false;
             return;
         }
         QList<QTreeWidgetItem*> hostItems = makeHostItems();
-        hosts->addTopLevelItems(hostItems);
+        PlaceHostItems(hosts, hostItems);
         for (QTreeWidgetItem* item : hostItems)
             if (expanded.contains(item->text(0)))
                 item->setExpanded(true);
@@ -125,8 +147,10 @@ void CQuillonDlg::fullRefresh(const std::string& selectHost) {
     finishRefresh();
 }
 
-// The hosts' items with their projects. The lock files are tested on worker threads while the items
-// are built with what the records tell; the few projects found in use are changed afterwards.
+// The hosts' items with their projects, in table order. The lock files are tested on worker threads
+// while the items are built with what the records tell; the few projects found in use are changed
+// afterwards. A host's item in the tree that shows exactly what a new one would is kept: a repeated
+// refresh of an unchanged administration then builds and frees next to nothing.
 QList<QTreeWidgetItem*> CQuillonDlg::makeHostItems() {
     std::vector<HostEntry*> shown;
     ProjectStates states(m_unreachable, m_lockFiles);
@@ -139,13 +163,22 @@ QList<QTreeWidgetItem*> CQuillonDlg::makeHostItems() {
     }
     states.start(true);
     const std::string cutName = m_clipboard.cutPending ? m_clipboard.name : std::string();
+    CQuillonTreeCtrl* tree = m_tab->hostsTree();
+    QHash<QString, QTreeWidgetItem*> present;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        present.insert(tree->topLevelItem(i)->text(0), tree->topLevelItem(i));
     TreeItemFactory factory;
     QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(shown.size()));
     size_t index = 0;
     for (HostEntry* host : shown) {
         for (ProjectEntry& project : host->projects)
             project.state = states.provisional(index++);
-        items.append(factory.hostItem(*host, platform::EqualsNoCase(host->name, m_computer), cutName));
+        bool thisComputer = platform::EqualsNoCase(host->name, m_computer);
+        QTreeWidgetItem* item = present.take(FromCp1252(host->name));
+        if (!item || !factory.showsHost(item, *host, thisComputer, cutName))
+            item = factory.hostItem(*host, thisComputer, cutName);
+        items.append(item);
     }
     const std::vector<uint32_t>& decided = states.states();
     index = 0;

@@ -49,6 +49,10 @@ void TreeItem::setData(int column, int role, const QVariant& value) {
     emitDataChanged();
 }
 
+bool TreeItem::shows(const QString& text, int image, uint32_t data) const {
+    return m_text == text && m_image == image && m_data == data;
+}
+
 QString ProjectItemText(const std::string& paddedName) {
     return FromCp1252(TrimProjectName(paddedName));
 }
@@ -78,12 +82,60 @@ TreeItem* TreeItemFactory::projectItem(const ProjectEntry& project, bool cut) {
     return item;
 }
 
+namespace {
+
+const TreeItem* OwnItem(const QTreeWidgetItem* item) {
+    return item && item->type() == QTreeWidgetItem::UserType ? static_cast<const TreeItem*>(item) : nullptr;
+}
+
+// The flags a new item has; a project item can be edited besides.
+Qt::ItemFlags NewItemFlags() {
+    static const Qt::ItemFlags flags = QTreeWidgetItem().flags();
+    return flags;
+}
+
+bool IsCut(const ProjectEntry& project, const std::string& cutName) {
+    return !cutName.empty() && TrimmedProjectName(project.record.name) == cutName;
+}
+
+} // namespace
+
+bool TreeItemFactory::showsProject(const QTreeWidgetItem* item, const ProjectEntry& project, bool cut) {
+    const TreeItem* own = OwnItem(item);
+    if (!own || own->isExpanded() || own->flags() != (NewItemFlags() | Qt::ItemIsEditable) ||
+        own->childCount() != static_cast<int>(2 + project.members.size()) ||
+        !own->shows(ProjectItemText(project.record.name), ProjectImage(project.state, cut), project.state))
+        return false;
+    auto child = [own](int row) { return OwnItem(own->child(row)); };
+    if (!child(0) || !child(0)->shows(FromCp1252(project.secondText), kImagePath, ITEM_PATH) || !child(1) ||
+        !child(1)->shows(userName(project.owner), kImageOwner, ITEM_OWNER))
+        return false;
+    for (size_t i = 0; i < project.members.size(); ++i) {
+        const TreeItem* member = child(static_cast<int>(2 + i));
+        if (!member || !member->shows(userName(project.members[i]), kImageMember, ITEM_MEMBER))
+            return false;
+    }
+    return true;
+}
+
+bool TreeItemFactory::showsHost(const QTreeWidgetItem* item, const HostEntry& host, bool thisComputer,
+                                const std::string& cutName) {
+    const TreeItem* own = OwnItem(item);
+    if (!own || own->flags() != NewItemFlags() || own->childCount() != static_cast<int>(host.projects.size()) ||
+        !own->shows(FromCp1252(host.name), HostImage(host.state, thisComputer), host.state))
+        return false;
+    for (size_t i = 0; i < host.projects.size(); ++i)
+        if (!showsProject(own->child(static_cast<int>(i)), host.projects[i], IsCut(host.projects[i], cutName)))
+            return false;
+    return true;
+}
+
 TreeItem* TreeItemFactory::hostItem(const HostEntry& host, bool thisComputer, const std::string& cutName) {
     auto* item = new TreeItem(FromCp1252(host.name), HostImage(host.state, thisComputer), host.state);
     QList<QTreeWidgetItem*> projects;
     projects.reserve(static_cast<qsizetype>(host.projects.size()));
     for (const ProjectEntry& project : host.projects)
-        projects.append(projectItem(project, !cutName.empty() && TrimProjectName(project.record.name) == cutName));
+        projects.append(projectItem(project, IsCut(project, cutName)));
     item->addChildren(projects);
     return item;
 }

@@ -18,6 +18,9 @@ public:
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
 
+    /// True when the item shows `text` with image `image` and item data `data`.
+    bool shows(const QString& text, int image, uint32_t data) const;
+
 private:
     QString m_text;
     int m_image; ///< index into the image list; -1: an icon from elsewhere, kept by the base class
@@ -31,9 +34,13 @@ public:
     TreeItem* projectItem(const ProjectEntry& project, bool cut);
     /// A host item with its projects (their states already decided).
     TreeItem* hostItem(const HostEntry& host, bool thisComputer, const std::string& cutName);
+    /// True when `item` shows exactly what `hostItem` would build: the same host, projects and
+    /// children, nothing expanded below the host, no path worked out yet.
+    bool showsHost(const QTreeWidgetItem* item, const HostEntry& host, bool thisComputer, const std::string& cutName);
 
 private:
     const QString& userName(const std::string& name);
+    bool showsProject(const QTreeWidgetItem* item, const ProjectEntry& project, bool cut);
 
     std::unordered_map<std::string, QString> m_userNames;
 };

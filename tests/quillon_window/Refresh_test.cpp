@@ -6,11 +6,16 @@
 #include "TavCor_FileAccess20/ProjectStore.h"
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CQuillonTreeCtrl.h"
+#include "quillon/window/ImageList.h"
 #include "quillon/window/ItemData.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,56 @@ std::string LockFile(const char* project, const char* fileName) {
     return directory + "\\" + fileName;
 }
 
+// Everything the hosts tree shows below its hosts' expansion, one line per item.
+QStringList Shown(QTreeWidgetItem* item, int depth = 0) {
+    QStringList lines;
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        lines << QString("%1%2 %3 %4 %5 %6")
+                     .arg(QString(depth * 2, ' '), child->text(0))
+                     .arg(Data(child))
+                     .arg(child->icon(0).cacheKey())
+                     .arg(depth > 0 && child->isExpanded())
+                     .arg(child->flags().toInt());
+        lines << Shown(child, depth + 1);
+    }
+    return lines;
+}
+
+// Changes made to the hosts tree's items between two refreshes, or to what the next one shows.
+const std::vector<std::pair<const char*, std::function<void(WindowFixture&)>>>& ItemChanges() {
+    static const std::vector<std::pair<const char*, std::function<void(WindowFixture&)>>> changes = {
+        {"nothing", [](WindowFixture&) {}},
+        {"path worked out",
+         [](WindowFixture& fixture) {
+             fixture.window().tab()->hostsTree()->projectPath(fixture.hostsItem("Bridge A7"));
+         }},
+        {"project expanded",
+         [](WindowFixture& fixture) {
+             fixture.hostsItem("HOSTB")->setExpanded(true);
+             fixture.hostsItem("Bridge A7")->setExpanded(true);
+         }},
+        {"state and image changed",
+         [](WindowFixture& fixture) {
+             QTreeWidgetItem* item = fixture.hostsItem("Bridge A7");
+             CQuillonTreeCtrl::setItemData(item, PRJ_UNREACHABLE);
+             item->setIcon(0, ImageList::instance().icon(kImageProjectUnreachable));
+         }},
+        {"cut mark left behind",
+         [](WindowFixture& fixture) {
+             fixture.hostsItem("Bridge A7")->setIcon(0, ImageList::instance().icon(kImageProjectCut));
+         }},
+        {"cut pending",
+         [](WindowFixture& fixture) {
+             fixture.window().clipboard().name = "Bridge A7";
+             fixture.window().clipboard().cutPending = true;
+         }},
+        {"stray child", [](WindowFixture& fixture) { new QTreeWidgetItem(fixture.hostsItem("HOSTB")); }},
+        {"project added", [](WindowFixture& fixture) { fixture.addProject("Added Later", "HOSTB"); }},
+    };
+    return changes;
+}
+
 } // namespace
 
 class RefreshTest : public QObject {
@@ -49,6 +104,33 @@ private slots:
         QVERIFY(fixture.projectsItem("Harbour Tower"));
         QVERIFY(!fixture.projectsItem("Bridge A7"));
         QVERIFY(window.checkOutButton()->isEnabled());
+    }
+
+    // A repeated refresh keeps the items of unchanged hosts; whatever was changed on the items since,
+    // it shows what a refresh into empty trees shows.
+    void repeatedRefreshShowsWhatAFreshFillShows_data() {
+        QTest::addColumn<int>("change");
+        for (size_t i = 0; i < ItemChanges().size(); ++i)
+            QTest::newRow(ItemChanges()[i].first) << static_cast<int>(i);
+    }
+    void repeatedRefreshShowsWhatAFreshFillShows() {
+        QFETCH(int, change);
+        WindowFixture fixture;
+        fixture.addProject("Harbour Tower", "WS01");
+        fixture.addProject("Bridge A7", "HOSTB");
+        fixture.addProject("Pier 4", "HOSTB");
+        CQuillonDlg& window = fixture.open();
+        CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
+        QTreeWidgetItem* unchanged = fixture.hostsItem("WS01");
+        ItemChanges()[static_cast<size_t>(change)].second(fixture);
+        window.fullRefresh("WS01");
+        QStringList repeated = Shown(hosts->invisibleRootItem());
+        QCOMPARE(fixture.hostsItem("WS01"), unchanged);
+        QCOMPARE(hosts->currentItem(), unchanged);
+        QVERIFY(window.checkOutButton()->isEnabled());
+        hosts->clear();
+        window.fullRefresh("WS01");
+        QCOMPARE(repeated, Shown(hosts->invisibleRootItem()));
     }
 
     // The first look at project.dat only stores its time; a later change by another process
