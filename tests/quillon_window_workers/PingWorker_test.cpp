@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -32,9 +33,11 @@ public:
         std::lock_guard lock(m_mutex);
         m_silent = std::move(silent);
     }
-    void hold() {
+    /// Holds the rounds that ask from now on; the calls so far.
+    int hold() {
         std::lock_guard lock(m_mutex);
         m_holding = true;
+        return m_calls;
     }
     void release() {
         {
@@ -102,9 +105,11 @@ TEST(PingWorker, StopDuringARoundEndsWithThatRound) {
     ASSERT_TRUE(shared.replaceList(Hosts(3)));
     ScriptedProbe probe;
     PingWorker worker(shared, probe, 1ms);
+    // Whatever ends the test, the held round is let go before the worker is waited for.
+    const std::unique_ptr<ScriptedProbe, void (*)(ScriptedProbe*)> releaseAtEnd(
+        &probe, [](ScriptedProbe* held) { held->release(); });
     ASSERT_TRUE(probe.waitForCallsAbove(1)); // a round has answered: the worker knows who answers
-    probe.hold();
-    const int calls = probe.calls();
+    const int calls = probe.hold();
     ASSERT_TRUE(probe.waitForCallsAbove(calls));
     probe.setSilent({"HOST0"});
 
