@@ -68,20 +68,24 @@ TEST(DesktopLaunch, ShowsItsWindowsWithoutATerminal) {
         SCOPED_TRACE(launch.what);
         std::vector<std::string> command = {QUILLON_BINARY};
         command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
+        std::filesystem::remove(work + "/STDERR.OUT");
         const pid_t quillon = testsupport::StartInOwnGroup(command, [&] { return chdir(work.c_str()) == 0; });
         ASSERT_GT(quillon, 0);
         std::vector<desktoptest::ShownWindow> windows;
         bool shown = false;
         const auto deadline = std::chrono::steady_clock::now() + kShowLimit;
-        while (!shown && testsupport::StillRunning(quillon) && std::chrono::steady_clock::now() < deadline) {
+        int status = -1;
+        while (!shown && testsupport::StillRunning(quillon, &status) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(50ms);
             windows = desktoptest::ShownWindows(server.display());
             for (const desktoptest::ShownWindow& window : windows)
                 shown = shown || Expected(window, launch);
         }
-        const bool running = testsupport::StillRunning(quillon);
+        const bool running = testsupport::StillRunning(quillon, &status);
         testsupport::StopGroup(quillon);
-        EXPECT_TRUE(shown) << Describe(windows) << (running ? "" : "; quillon ended");
+        EXPECT_TRUE(shown) << Describe(windows)
+                           << (running ? "" : "; quillon ended, wait status " + std::to_string(status))
+                           << "; STDERR.OUT: " << testsupport::ReadFile(work + "/STDERR.OUT").value_or("none");
         EXPECT_TRUE(running) << "a shown window waits for its user";
     }
 }

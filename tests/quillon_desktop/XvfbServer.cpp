@@ -33,9 +33,11 @@ XvfbServer::XvfbServer() {
     if (pipe2(ready, O_CLOEXEC) != 0)
         return;
     // Xvfb writes the display number it took to the descriptor named by -displayfd once it accepts
-    // connections; the write end is given to it as descriptor 3.
-    m_pid = testsupport::StartInOwnGroup({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
-                                         [&] { return dup2(ready[1], 3) == 3; });
+    // connections; the write end is given to it as descriptor 3. Without -noreset it resets whenever
+    // its last client goes, as each look at its windows does, and refuses whoever connects meanwhile.
+    m_pid = testsupport::StartInOwnGroup(
+        {"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0", "1280x900x24", "-nolisten", "tcp"},
+        [&] { return dup2(ready[1], 3) == 3; });
     close(ready[1]);
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;

@@ -37,8 +37,8 @@ pid_t StartInOwnGroup(const std::vector<std::string>& command, const std::functi
     _exit(127);
 }
 
-bool StillRunning(pid_t pid) {
-    return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
+bool StillRunning(pid_t pid, int* status) {
+    return pid > 0 && waitpid(pid, status, WNOHANG) == 0;
 }
 
 void StopGroup(pid_t leader, bool child) {

@@ -15,8 +15,8 @@ namespace testsupport {
 /// The process id, or -1.
 pid_t StartInOwnGroup(const std::vector<std::string>& command, const std::function<bool()>& prepare = {});
 
-/// True while our child `pid` has not ended; an ended one is reaped.
-bool StillRunning(pid_t pid);
+/// True while our child `pid` has not ended; an ended one is reaped, its wait status in `status`.
+bool StillRunning(pid_t pid, int* status = nullptr);
 
 /// Ends the process group led by `leader` with SIGTERM and waits up to two seconds for the leader to
 /// go (reaping it when it is our `child`); then kills what is left of the group.
