@@ -85,9 +85,7 @@ TEST(PingWorker, RoundsBackToBackWhileTheWindowChangesTheList) {
     const Clock::time_point until = Clock::now() + 10s;
     for (int step = 0; worker.rounds() < 200 && Clock::now() < until; ++step) {
         probe.setSilent(step % 2 ? std::set<std::string>{"HOST1", "HOST3"} : std::set<std::string>{});
-        if (step % 5 == 0) {
-            ASSERT_TRUE(shared.replaceList(Hosts(4 + step % 7, step % 3)));
-        }
+        ASSERT_TRUE(shared.replaceList(Hosts(4 + step % 7, step % 3)));
         shared.pingAllowed = step % 11 == 10 ? 0 : 1;
         if (shared.pingChanged.exchange(false))
             ++changesSeen;
