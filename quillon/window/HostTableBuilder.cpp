@@ -43,7 +43,7 @@ BuildResult HostTableBuilder::build(BuildProgress& progress) {
     std::vector<std::string> dataHosts = DataCfgHosts();
     resolveAll(projects, dataHosts);
     progress.start(count);
-    for (const PRJ& project : projects) {
+    for (PRJ& project : projects) {
         if (project.number != 0)
             add(project.host, &project);
         if (!progress.step())
@@ -122,19 +122,21 @@ const std::string& HostTableBuilder::userName(uint32_t number) {
     return m_userNames[number];
 }
 
-void HostTableBuilder::add(const std::string& name, const PRJ* project) {
+void HostTableBuilder::add(const std::string& name, PRJ* project) {
     HostEntry& host = hostEntry(name);
     if (!project)
         return;
     ProjectEntry& entry = host.projects.emplace_back();
-    entry.record = *project;
+    // `name` may be the record's own host name: it is not used after the move.
+    entry.record = std::move(*project);
+    const PRJ& record = entry.record;
     decideLabel(host);
-    entry.owner = userName(project->owner);
+    entry.owner = userName(record.owner);
     if (!m_networked)
         return;
     for (int user = 1; user <= m_userCount; ++user) {
         auto number = static_cast<uint32_t>(user);
-        if (number != project->owner && project->isMember(number))
+        if (number != record.owner && record.isMember(number))
             entry.members.push_back(userName(number));
     }
 }

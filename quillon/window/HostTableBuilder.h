@@ -25,8 +25,9 @@ public:
     /// Reads the project list and data.cfg, labels, pings and decides every host's state.
     BuildResult build(BuildProgress& progress);
 
-    /// Adds a host, and with `project` one of its projects (owner and members from the record).
-    void add(const std::string& host, const PRJ* project);
+    /// Adds a host, and with `project` one of its projects (owner and members from the record). The
+    /// record is taken over: it is left empty.
+    void add(const std::string& host, PRJ* project);
 
 private:
     HostEntry& hostEntry(const std::string& name);
