@@ -46,7 +46,7 @@ std::string Describe(const std::vector<desktoptest::ShownWindow>& windows) {
 } // namespace
 
 TEST(DesktopLaunch, ShowsItsWindowsWithoutATerminal) {
-    if (!desktoptest::XvfbAvailable())
+    if (!testsupport::ProgramOnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     desktoptest::XvfbServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";

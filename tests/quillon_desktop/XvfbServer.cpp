@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
 
 namespace desktoptest {
 
@@ -18,15 +16,6 @@ namespace {
 constexpr auto kStartLimit = std::chrono::seconds(10);
 
 } // namespace
-
-bool XvfbAvailable() {
-    const char* path = std::getenv("PATH");
-    std::istringstream directories(path ? path : "");
-    for (std::string directory; std::getline(directories, directory, ':');)
-        if (!directory.empty() && access((directory + "/Xvfb").c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
 
 XvfbServer::XvfbServer() {
     int ready[2];

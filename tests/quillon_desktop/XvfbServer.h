@@ -9,9 +9,6 @@
 
 namespace desktoptest {
 
-/// True when an Xvfb program is on the PATH.
-bool XvfbAvailable();
-
 class XvfbServer {
 public:
     /// Starts Xvfb; display() is empty when it did not come up within a few seconds.

@@ -8,9 +8,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 namespace testsupport {
+
+bool ProgramOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path ? path : "");
+    for (std::string directory; std::getline(directories, directory, ':');)
+        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
 
 pid_t StartInOwnGroup(const std::vector<std::string>& command, const std::function<bool()>& prepare) {
     std::vector<char*> argv;

@@ -10,6 +10,9 @@
 
 namespace testsupport {
 
+/// True when an executable `program` lies in a directory of the PATH.
+bool ProgramOnPath(const std::string& program);
+
 /// Starts `command` (searched on the PATH) as the leader of a new session without a terminal, its
 /// standard streams on /dev/null; `prepare` runs in the child first (false: the child gives up).
 /// The process id, or -1.

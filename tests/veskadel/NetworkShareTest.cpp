@@ -1,26 +1,14 @@
 // Shares through Samba user shares in a private configuration.
 #include "VeskadelTest.h"
 
+#include "tests/support/ProcessGroup.h"
 #include "veskadel/veskadel.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
 using veskadeltest::VeskadelTest;
-
-bool NetProgramInstalled() {
-    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string directory; std::getline(path, directory, ':');) {
-        if (!directory.empty() && access((directory + "/net").c_str(), X_OK) == 0)
-            return true;
-    }
-    return false;
-}
 
 class NetworkShare : public VeskadelTest {
 protected:
@@ -28,7 +16,7 @@ protected:
 
     void SetUp() override {
         VeskadelTest::SetUp();
-        if (!NetProgramInstalled())
+        if (!testsupport::ProgramOnPath("net"))
             GTEST_SKIP() << "Samba's \"net\" program is not installed (package samba-common-bin)";
         shares = dir / "usershares";
         std::filesystem::create_directory(shares);
