@@ -78,6 +78,7 @@ enum CheckoutItem : int {
     kItemComment = 6,
     kItemComputername = 7,
 };
+inline constexpr size_t kCheckoutItemCount = kItemComputername + 1;
 
 /// Reads one item of a check-out file: the line after the line holding "[Item]", or for the comment
 /// every following line without the final line end. Returns 1 with the value, or 0 with an empty
@@ -87,8 +88,8 @@ int ReadCheckoutItem(std::string_view path, void* owner, std::string& value, int
 
 /// Every item of a check-out file by its index, as ReadCheckoutItem gives them one by one.
 struct CheckoutItems {
-    std::array<bool, 8> found{};
-    std::array<std::string, 8> values;
+    std::array<bool, kCheckoutItemCount> found{};
+    std::array<std::string, kCheckoutItemCount> values;
 };
 /// Reads every item of a check-out file in one pass. False, after the message ReadCheckoutItem shows,
 /// when the file cannot be opened.

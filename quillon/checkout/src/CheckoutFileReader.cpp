@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 8> kItemNames = {"[Host]",     "[Location]", "[Project]", "[User]",
-                                                   "[Filename]", "[Date]",     "[Comment]", "[Computername]"};
+constexpr std::array<const char*, kCheckoutItemCount> kItemNames = {
+    "[Host]", "[Location]", "[Project]", "[User]", "[Filename]", "[Date]", "[Comment]", "[Computername]"};
 
 // The lines of a file, streamed block by block, each with its line feed when it had one.
 class LineReader {
