@@ -42,6 +42,51 @@ void WriteNumberEntry(char* out, uint32_t number) {
         out[at] = static_cast<char>('0' + number % 10);
 }
 
+// Whether each byte of a word is a letter, a digit, a blank, "-", "_" or one of "@[]^`{": never refused
+// nor a dot. Ranges of bytes below 0x80 are tested for all eight at once (adding never carries).
+bool AreSafeNameBytes(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    auto within = [word](uint64_t low, uint64_t high) {
+        return (word + kOnes * (0x80 - low)) & ~(word + kOnes * (0x7F - high));
+    };
+    const uint64_t safe = within('0', '9') | within('@', '[') | within(']', '{') | within(' ', ' ') | within('-', '-');
+    return (word & kHighs) == 0 && (safe & kHighs) == kHighs;
+}
+
+// IsValidProjectName of a name without trailing blanks. Listings test every name: most are words
+// of safe bytes, tested eight at a time; any other is read byte by byte, and only a name with a dot
+// is searched for "..".
+bool IsValidTrimmedName(std::string_view trimmed) {
+    enum : uint8_t { kRefused = 1, kDot = 2 };
+    static constexpr std::array<uint8_t, 256> kKinds = [] {
+        std::array<uint8_t, 256> kinds{};
+        for (int c = 0; c < 0x20; ++c)
+            kinds[static_cast<size_t>(c)] = kRefused;
+        for (unsigned char c : std::string_view("\\/:*?\"<>|\x7F"))
+            kinds[c] = kRefused;
+        kinds['.'] = kDot;
+        return kinds;
+    }();
+    if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#')
+        return false;
+    if (trimmed.size() >= 8) {
+        uint64_t word;
+        std::memcpy(&word, trimmed.data() + trimmed.size() - 8, sizeof word);
+        bool safe = AreSafeNameBytes(word);
+        for (size_t at = 0; safe && at + 8 < trimmed.size(); at += 8) {
+            std::memcpy(&word, trimmed.data() + at, sizeof word);
+            safe = AreSafeNameBytes(word);
+        }
+        if (safe)
+            return true;
+    }
+    uint8_t kinds = 0;
+    for (unsigned char c : trimmed)
+        kinds |= kKinds[c];
+    return !(kinds & kRefused) && (!(kinds & kDot) || trimmed.find("..") == std::string_view::npos);
+}
+
 } // namespace
 
 std::string EntryName(const PRJ& record) {
@@ -55,7 +100,7 @@ std::string EntryName(const PRJ& record) {
 std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer) {
     const bool byName = status & kFlagByName;
     const std::string_view trimmed = TrimmedProjectName(name); // trimmed once: the checks find no blanks to trim
-    if (!IsValidProjectName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
+    if (!IsValidTrimmedName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
         (byName && LooksLikeNumberName(trimmed)))
         return {};
     if (!byName) {
@@ -69,22 +114,7 @@ std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t sta
 }
 
 bool IsValidProjectName(std::string_view name) {
-    std::string_view trimmed = TrimmedProjectName(name);
-    if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#' ||
-        trimmed.find("..") != std::string_view::npos)
-        return false;
-    static constexpr std::array<bool, 256> kRefused = [] {
-        std::array<bool, 256> table{};
-        for (int c = 0; c < 0x20; ++c)
-            table[static_cast<size_t>(c)] = true;
-        for (unsigned char c : std::string_view("\\/:*?\"<>|\x7F"))
-            table[c] = true;
-        return table;
-    }();
-    for (unsigned char c : trimmed)
-        if (kRefused[c])
-            return false;
-    return true;
+    return IsValidTrimmedName(TrimmedProjectName(name));
 }
 
 namespace {

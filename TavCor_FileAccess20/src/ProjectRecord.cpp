@@ -99,6 +99,29 @@ template <size_t kWidth> bool ParseDecimalField(std::string_view line, size_t at
     return ParseDecimal(line.substr(at, kWidth), value);
 }
 
+// Eight bytes as they lie in memory: whether all are hexadecimal digits (either case), tested as
+// three byte ranges at once (bytes below 0x80: adding never carries into the next byte).
+bool AreEightHexDigits(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = kOnes * 0x80;
+    auto within = [word](uint64_t low, uint64_t high) {
+        return (word + kOnes * (0x80 - low)) & ~(word + kOnes * (0x7F - high)) & kHighs;
+    };
+    return (word & kHighs) == 0 && (within('0', '9') | within('A', 'F') | within('a', 'f')) == kHighs;
+}
+// Their values, two digits to a byte: byte i of the result holds digits 2i and 2i + 1, the first of
+// them the high half, in bytes 0, 2, 4 and 6 of the word.
+uint64_t HexDigitPairs(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    const uint64_t digits = (word & kOnes * 0x0F) + (word >> 6 & kOnes) * 9; // a letter has bit 6 set
+    return (digits << 4 | digits >> 8) & 0x00FF00FF00FF00FFULL;
+}
+// The four bytes of eight hexadecimal digits in the order they are written.
+uint32_t HexBytes(uint64_t pairs) {
+    pairs = (pairs | pairs >> 8) & 0x0000FFFF0000FFFFULL;
+    return static_cast<uint32_t>(pairs | pairs >> 16);
+}
+
 // Hexadecimal digits only, at most 32 bits.
 bool ParseHex(std::string_view text, uint32_t& value) {
     if (text.empty() || text.size() > 8)
@@ -112,6 +135,20 @@ bool ParseHex(std::string_view text, uint32_t& value) {
     }
     value = number;
     return true;
+}
+
+// Eight hexadecimal digits of a record line: words at a time on little-endian machines.
+[[gnu::always_inline]] inline bool ParseHexField(const char* digits, uint32_t& value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t word;
+        std::memcpy(&word, digits, sizeof word);
+        if (!AreEightHexDigits(word))
+            return false;
+        const uint32_t bytes = HexBytes(HexDigitPairs(word));
+        value = __builtin_bswap32(bytes); // the first digits are the most significant
+        return true;
+    }
+    return ParseHex(std::string_view(digits, 8), value);
 }
 
 void PutUint32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
@@ -165,7 +202,10 @@ std::string TrimProjectName(std::string_view name) {
     return std::string(TrimmedProjectName(name));
 }
 
-std::string_view TrimmedProjectName(std::string_view name) {
+namespace {
+
+// Inlined into the record parser, which trims two fields of every line.
+[[gnu::always_inline]] inline std::string_view TrimmedBlankPadded(std::string_view name) {
     // Padded names are mostly blanks: eight at a time, and in the last word with a blank-free byte the
     // blanks behind it are counted at once (little-endian: they are its high bytes).
     constexpr uint64_t kBlanks = 0x2020202020202020ULL;
@@ -182,6 +222,12 @@ std::string_view TrimmedProjectName(std::string_view name) {
     while (end > 0 && name[end - 1] == ' ')
         --end;
     return std::string_view(name.data(), end);
+}
+
+} // namespace
+
+std::string_view TrimmedProjectName(std::string_view name) {
+    return TrimmedBlankPadded(name);
 }
 
 std::string FormatRecordLine(const PRJ& record, int containers) {
@@ -215,20 +261,22 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
     uint32_t number = 0, dataVersion = 0, dbKey = 0, created = 0, owner = 0;
     if (!ParseDecimalField<7>(line, 52, number) || number > kMaxProjectNumber ||
         !ParseDecimalField<2>(line, 60, dataVersion) || static_cast<uint8_t>(line[63]) < 0x20 ||
-        !ParseDecimalField<10>(line, 65, dbKey) || !ParseHex(field(76, 8), created) ||
+        !ParseDecimalField<10>(line, 65, dbKey) || !ParseHexField(line.data() + 76, created) ||
         !ParseDecimalField<3>(line, 102, owner))
         return false;
     view.memberCount = static_cast<size_t>(containers) * 4;
-    for (size_t i = 0; i < view.memberCount; ++i) {
-        const int high = HexDigit(line[106 + 2 * i]);
-        const int low = HexDigit(line[107 + 2 * i]);
-        if (high < 0 || low < 0)
+    for (size_t i = 0; i < static_cast<size_t>(containers); ++i) {
+        uint32_t container;
+        if (!ParseHexField(line.data() + 106 + 8 * i, container))
             return false;
-        view.memberBytes[i] = static_cast<uint8_t>(high << 4 | low);
+        // The bytes as written, first first: the bitmap's order.
+        if constexpr (std::endian::native == std::endian::little)
+            container = __builtin_bswap32(container);
+        std::memcpy(view.memberBytes.data() + 4 * i, &container, 4);
     }
     view.name = field(0, kProjectNameLength);
-    view.trimmedName = TrimmedProjectName(view.name);
-    view.host = TrimmedProjectName(field(85, kHostNameLength));
+    view.trimmedName = TrimmedBlankPadded(view.name);
+    view.host = TrimmedBlankPadded(field(85, kHostNameLength));
     view.flag = static_cast<uint8_t>(line[63]);
     view.dataVersion = static_cast<uint8_t>(dataVersion);
     view.number = number;

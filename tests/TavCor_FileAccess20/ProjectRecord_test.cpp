@@ -49,6 +49,24 @@ TEST(ProjectRecord, MalformedLinesAreRefused) {
     EXPECT_FALSE(ParseRecordLine(good.substr(0, good.size() - 1), 1));
 }
 
+TEST(ProjectRecord, HexFieldsTakeEitherCaseAndNoOtherByte) {
+    std::string line = FormatRecordLine(Sample(1), 1);
+    line.replace(76, 8, "abCDef01");
+    line.replace(106, 8, "a1B2c3D4");
+    auto parsed = ParseRecordLine(line, 1);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(static_cast<uint32_t>(parsed->created), 0xABCDEF01u);
+    EXPECT_EQ(parsed->members, (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
+    // The bytes next to each range of digits and letters, and bytes beyond ASCII, in every column.
+    for (size_t column = 0; column < 8; ++column)
+        for (char near : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC1', '\xE6'})
+            for (size_t field : {76, 106}) {
+                std::string broken = line;
+                broken[field + column] = near;
+                EXPECT_FALSE(ParseRecordLine(broken, 1)) << field << "+" << column << " " << int(near);
+            }
+}
+
 TEST(ProjectRecord, ListBytesRoundTrip) {
     PRJ record = Sample(1);
     std::vector<uint8_t> bytes = ToListBytes(record);

@@ -137,6 +137,49 @@ TEST_F(TavprjTest, JsonHoldsTheSameFieldsTyped) {
               std::string::npos);
 }
 
+TEST_F(TavprjTest, EveryRowKeepsItsOwnNumberOwnerMembersAndState) {
+    // Rows that share their owner, members and state share rendered text: every mix, in an order that
+    // changes all of them from row to row, and numbers of every width.
+    const uint32_t kNumbers[] = {1, 9, 10, 99, 100, 4711, 65536, 1000000, 9999999, 1234567, 20, 300};
+    const std::vector<std::vector<uint32_t>> kMemberSets = {{}, {1}, {2}, {1, 2}, {2, 7}};
+    const std::pair<uint8_t, std::string> kStates[] = {{0, "normal"},
+                                                       {kFlagLocked, "locked"},
+                                                       {kFlagMovedOut, "moved out"},
+                                                       {kFlagLocked | kFlagMovedOut, "locked,moved out"}};
+    const std::string kNames[] = {"", "anna", "bert", "", "", "", "", ""};
+    std::string administration = "04n9999999\n";
+    std::vector<std::string> expected;
+    size_t row = 0;
+    for (uint32_t owner : {0u, 1u, 2u, 7u})
+        for (const std::vector<uint32_t>& members : kMemberSets)
+            for (const auto& [status, state] : kStates) {
+                const uint32_t number = kNumbers[row++ % std::size(kNumbers)];
+                PRJ record = Record("P" + std::to_string(row), "HOSTB", number, status);
+                record.owner = owner;
+                record.members.assign(4, 0);
+                std::string memberNames;
+                for (uint32_t member : members) {
+                    record.setMember(member, true);
+                    if (member != owner && !kNames[member].empty())
+                        memberNames += (memberNames.empty() ? "" : ",") + kNames[member];
+                }
+                administration += FormatRecordLine(record, 1) + "\n";
+                char entry[16];
+                std::snprintf(entry, sizeof entry, "n%07u.prj", number);
+                expected.push_back("P" + std::to_string(row) + "\t" + std::to_string(number) + "\tHOSTB\t" +
+                                   prj("HOSTB", entry) + "\t" + kNames[owner] + "\t" + memberNames + "\t" + state +
+                                   "\t\t\t");
+            }
+    PRJ zero = Record("Zero", "HOSTB", 0, kFlagByName);
+    administration += FormatRecordLine(zero, 1) + "\n";
+    expected.push_back("Zero\t0\tHOSTB\t" + prj("HOSTB", "Zero.prj") + "\tanna\tbert\tnormal\t\t\t");
+    installation.writeAdminFile("project.dat", administration);
+
+    const ProgramRun run = tavprj({"projects"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Split(run.out, '\n'), expected);
+}
+
 TEST_F(TavprjTest, JsonEscapesABytePlacedAnywhereInATextOfAnyLength) {
     // Names are scanned a word at a time, the last bytes as an overlapping word: every length up to
     // past two words, with the byte to escape at every place.
@@ -177,7 +220,8 @@ TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {
 TEST_F(TavprjTest, ALinkProjectShowsTheDirectoryItNamesAndIsTestedThere) {
     const std::string administration = installation.nativeAdminDirectory() + "/project.dat";
     installation.writeAdminFile("project.dat", *ReadFile(administration) +
-                                                   FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagLink), 1) + "\n");
+                                                   FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagLink), 1) +
+                                                   "\n");
     installation.addLinkFile("HOSTB", "n0000005.prj", "\\\\HOSTB\\data\\old\\Archive");
     const std::string target = installation.uncRoot() + "/HOSTB/data/old/Archive";
     std::filesystem::create_directories(target);
@@ -232,12 +276,12 @@ TEST_F(TavprjPingTest, OneConcurrentRoundSaysWhichHostsAnswered) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = Split(run.out, '\n');
     ASSERT_EQ(lines.size(), 2 + testNet.size()) << run.out;
-    EXPECT_EQ(Split(lines[0], '\t'), (std::vector<std::string>{"127.0.0.1", "\\\\\\\\127.0.0.1\\\\data",
-                                                                "administration server", "", "yes"}));
+    EXPECT_EQ(Split(lines[0], '\t'),
+              (std::vector<std::string>{"127.0.0.1", "\\\\\\\\127.0.0.1\\\\data", "administration server", "", "yes"}));
     for (size_t i = 0; i < testNet.size(); ++i)
         EXPECT_EQ(Split(lines[i + 1], '\t')[0], testNet[i]) << "the order of data.cfg";
-    EXPECT_EQ(Split(lines.back(), '\t'), (std::vector<std::string>{"255.255.255.255", "\\\\\\\\255.255.255.255\\\\data",
-                                                                    "data host", "", "no"}));
+    EXPECT_EQ(Split(lines.back(), '\t'),
+              (std::vector<std::string>{"255.255.255.255", "\\\\\\\\255.255.255.255\\\\data", "data host", "", "no"}));
     // Four silent hosts one after another would take four timeouts.
     EXPECT_LT(elapsed, std::chrono::milliseconds(3 * timeoutMs)) << "the hosts were pinged one by one";
 

@@ -2,6 +2,7 @@
 // 100,000 rows is a few million small pieces, so a piece costs a bounds check and a copy.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,19 @@ public:
     explicit OutputBuffer(int fd) : m_fd(fd), m_buffer(kFlushSize) {}
 
     [[gnu::always_inline]] void append(std::string_view text) {
-        std::memcpy(room(text.size()), text.data(), text.size());
-        m_used += text.size();
+        const size_t size = text.size();
+        char* at = room(size);
+        if (size >= 8 && size <= 16) {
+            // Most pieces of a row are this short: two words that overlap, without a call.
+            uint64_t first, last;
+            std::memcpy(&first, text.data(), sizeof first);
+            std::memcpy(&last, text.data() + size - 8, sizeof last);
+            std::memcpy(at, &first, sizeof first);
+            std::memcpy(at + size - 8, &last, sizeof last);
+        } else {
+            std::memcpy(at, text.data(), size);
+        }
+        m_used += size;
     }
     void append(char c) {
         *room(1) = c;

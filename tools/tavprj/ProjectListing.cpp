@@ -16,6 +16,7 @@
 #include "TavCor_FileAccess20/ProjectStore.h"
 #include "TavCor_FileAccess20/Users.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -59,12 +60,43 @@ template <typename Form>
     AppendEscaped<Form>(out, Utf8(cp1252, scratch));
 }
 template <typename Form>
-[[gnu::always_inline]] inline void AppendCp1252Escaped(OutputBuffer& out, std::string_view cp1252,
+[[gnu::always_inline]] inline void AppendCp1252Escaped(OutputBuffer& out, std::string_view cp1252, bool plain,
                                                        std::string& scratch) {
-    if (Form::IsPlainAscii(cp1252)) [[likely]]
+    if (plain) [[likely]]
         out.append(cp1252);
     else
         AppendCp1252Converted<Form>(out, cp1252, scratch);
+}
+
+// A project number, at most seven digits: two digits at a time from a table into one word, whose
+// leading zeros are shifted out, and the word stored at once.
+void AppendProjectNumber(OutputBuffer& out, uint32_t number) {
+    if (number > 99999999 || std::endian::native != std::endian::little) [[unlikely]] {
+        AppendNumber(out, number);
+        return;
+    }
+    static constexpr std::array<char, 200> kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (size_t pair = 0; pair < 100; ++pair) {
+            pairs[2 * pair] = static_cast<char>('0' + pair / 10);
+            pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+        }
+        return pairs;
+    }();
+    char digits[8];
+    const uint32_t high = number / 10000, low = number % 10000;
+    std::memcpy(digits, &kPairs[2 * (high / 100)], 2);
+    std::memcpy(digits + 2, &kPairs[2 * (high % 100)], 2);
+    std::memcpy(digits + 4, &kPairs[2 * (low / 100)], 2);
+    std::memcpy(digits + 6, &kPairs[2 * (low % 100)], 2);
+    uint64_t word;
+    std::memcpy(&word, digits, sizeof word);
+    // The first digit that is not a zero; the last digit stays for the number 0.
+    const size_t leading = std::min<size_t>(7, static_cast<size_t>(std::countr_zero(word ^ 0x3030303030303030ULL)) / 8);
+    word >>= 8 * leading;
+    char* at = out.room(sizeof word);
+    std::memcpy(at, &word, sizeof word);
+    out.commit(at + sizeof word - leading);
 }
 
 // A host name of a record, at most 16 bytes, as its length and two words that hold every byte of it
@@ -194,10 +226,13 @@ public:
         if (!checkout && hasPath)
             checkout = m_checkouts.forProjectEntry(entry);
 
+        // The entry is "n", seven digits and ".prj", or the name and ".prj": as plain as the name.
+        const bool plainName = Form::IsPlainAscii(record.trimmedName);
+        const bool plainEntry = !(status & kFlagByName) || plainName;
         m_out.append(m_rows++ == 0 ? m_firstRowStart : m_rowStart);
-        AppendCp1252Escaped<Form>(m_out, record.trimmedName, m_scratch);
+        AppendCp1252Escaped<Form>(m_out, record.trimmedName, plainName, m_scratch);
         m_out.append(m_numberField);
-        AppendNumber(m_out, record.number);
+        AppendProjectNumber(m_out, record.number);
         if (!hasPath) {
             m_out.append(host.fieldsToNull);
         } else if (linked) {
@@ -205,20 +240,18 @@ public:
             AppendText<Form>(m_out, platform::ToNativePath(m_directory));
         } else {
             m_out.append(host.fieldsToRoot);
-            AppendCp1252Escaped<Form>(m_out, entry, m_scratch);
+            AppendCp1252Escaped<Form>(m_out, entry, plainEntry, m_scratch);
             if constexpr (!Form::kQuote.empty())
                 m_out.append(Form::kQuote[0]);
         }
-        const User* owner = userOf(record.owner);
-        m_out.append(owner ? owner->asOwner : m_noOwner);
-        writeMembers(record);
         const unsigned state = ((status & kFlagLocked) ? kLocked : 0u) | ((status & kFlagMovedOut) ? kMovedOut : 0u) |
                                (inUse ? kInUse : 0u);
         if (checkout) {
+            writeOwnerAndMembers(m_out, record);
             m_out.append(m_states[state]);
             m_out.append(m_checkoutFields[static_cast<size_t>(checkout - m_checkouts.all().data())]);
         } else {
-            m_out.append(m_statesToEnd[state]);
+            m_out.append(tailOf(record, state));
         }
     }
 
@@ -322,8 +355,45 @@ private:
         return fields;
     }
 
+    // A row's fields from the owner to its end when no check-out holds it. Few owners, member sets and
+    // states make up most rows: each such tail is rendered once and kept in a small table.
+    std::string_view tailOf(const PrjView& record, unsigned state) {
+        if (record.memberCount > sizeof(uint64_t)) [[unlikely]] {
+            m_tailScratch = Piece();
+            renderTail(m_tailScratch, record, state);
+            return m_tailScratch;
+        }
+        // Four bytes a user container: copied as such, without a call.
+        uint64_t members = 0;
+        if (record.memberCount >= 4)
+            std::memcpy(&members, record.memberBytes.data(), 4);
+        if (record.memberCount == 8)
+            std::memcpy(reinterpret_cast<char*>(&members) + 4, record.memberBytes.data() + 4, 4);
+        const uint64_t mixed = (members ^ (uint64_t{record.owner} << 3 | state)) * 0x9E3779B97F4A7C15ULL;
+        Tail& tail = m_tails[mixed >> (64 - kTailBits)];
+        if (!tail.text || tail.owner != record.owner || tail.members != members || tail.state != state) [[unlikely]] {
+            tail.owner = record.owner;
+            tail.members = members;
+            tail.state = state;
+            tail.text.emplace();
+            renderTail(*tail.text, record, state);
+        }
+        return *tail.text;
+    }
+
+    void renderTail(Piece& tail, const PrjView& record, unsigned state) {
+        writeOwnerAndMembers(tail, record);
+        tail.append(m_statesToEnd[state]);
+    }
+
+    template <typename Out> void writeOwnerAndMembers(Out& out, const PrjView& record) {
+        const User* owner = userOf(record.owner);
+        out.append(owner ? owner->asOwner : m_noOwner);
+        writeMembers(out, record);
+    }
+
     // Every member with a name but the owner.
-    void writeMembers(const PrjView& record) {
+    template <typename Out> void writeMembers(Out& out, const PrjView& record) {
         bool first = true;
         const std::span<const uint8_t> members = record.members();
         for (size_t byte = 0; byte < members.size(); ++byte)
@@ -333,9 +403,9 @@ private:
                     continue;
                 if (const User* member = userOf(number)) {
                     if (!first)
-                        m_out.append(',');
+                        out.append(",");
                     first = false;
-                    m_out.append(member->name);
+                    out.append(member->name);
                 }
             }
     }
@@ -371,6 +441,16 @@ private:
     };
     std::array<RecentHost, 256> m_recentHosts;
     std::vector<std::optional<std::optional<User>>> m_users; ///< by number: not looked up yet, no name, a name
+    // A rendered tail: the owner, the member bytes (up to eight) and the state it was rendered for.
+    struct Tail {
+        uint32_t owner = 0;
+        uint64_t members = 0;
+        unsigned state = 0;
+        std::optional<Piece> text; ///< nothing while the slot is free
+    };
+    static constexpr unsigned kTailBits = 6;
+    std::array<Tail, size_t{1} << kTailBits> m_tails;
+    Piece m_tailScratch; ///< the tail of a record with more member bytes than a table key holds
     PRJ m_record;
     std::string m_directory;
     std::string m_scratch;
