@@ -77,8 +77,8 @@ uint32_t EntryAttributes(const TreeEntry& entry);
 /// is refused with 5 as on Windows; a file another holder keeps is refused with 32.
 bool RemoveTreeEntry(const TreeEntry& entry, bool clearReadOnly);
 
-/// Opens one walked file for reading as it stands in its directory (a link or anything but a regular
-/// file put there since the walk saw it is refused with 50) and describes what was opened.
+/// Opens one walked file for reading as it stands in its directory (a link or a special file put there
+/// since the walk saw it is refused with 50, a directory with 5) and describes what was opened.
 std::optional<File> OpenTreeFile(const TreeEntry& entry, FileInfo& facts);
 
 /// Copies one walked file or symbolic link to a native target: a file as CopyFile copies it, a link
