@@ -3,6 +3,7 @@
 // opens the context menu, renames in place, cuts, copies, pastes and drags projects.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include <cstdint>
@@ -99,6 +100,6 @@ private:
     QString m_newProjectName; ///< the one project whose edit is allowed regardless of check-out
     QTreeWidgetItem* m_editItem = nullptr;
     QPoint m_pressPoint;
-    QTreeWidgetItem* m_pressItem = nullptr;
+    QPersistentModelIndex m_pressIndex; ///< invalid once a refresh has replaced the pressed item
     TreeDragMotion* m_dragMotion = nullptr;
 };

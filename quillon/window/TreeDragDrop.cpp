@@ -43,11 +43,11 @@ std::optional<QString> ProjectOfDrag(const QMimeData* mime) {
 }
 
 void CQuillonTreeCtrl::mousePressEvent(QMouseEvent* event) {
-    m_pressItem = nullptr;
+    m_pressIndex = QPersistentModelIndex();
     if (event->button() == Qt::LeftButton) {
         QTreeWidgetItem* item = itemAt(event->position().toPoint());
         if (item && itemData(item) == PRJ_NORMAL && visualItemRect(item).contains(event->position().toPoint())) {
-            m_pressItem = item;
+            m_pressIndex = indexFromItem(item);
             m_pressPoint = event->position().toPoint();
         }
     }
@@ -55,11 +55,11 @@ void CQuillonTreeCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CQuillonTreeCtrl::mouseMoveEvent(QMouseEvent* event) {
-    if (m_pressItem && (event->buttons() & Qt::LeftButton)) {
+    if (m_pressIndex.isValid() && (event->buttons() & Qt::LeftButton)) {
         QPoint moved = event->position().toPoint() - m_pressPoint;
         if (std::abs(moved.y()) > 3 || std::abs(moved.x()) >= 4) {
-            QTreeWidgetItem* item = m_pressItem;
-            m_pressItem = nullptr;
+            QTreeWidgetItem* item = itemFromIndex(m_pressIndex);
+            m_pressIndex = QPersistentModelIndex();
             dragProject(item);
             return;
         }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -164,6 +165,26 @@ private slots:
         Drop(hosts, fixture.hostsItem("Copy of Bridge A7"), "Bridge A7", true);
         QCOMPARE(fixture.ui.beeps.size(), size_t(1));
         QCOMPARE(HostOf("Bridge A7"), std::string("ADMIN"));
+    }
+
+    // A refresh between the press on a project and the move that would drag it replaces the host's
+    // item: the move drags nothing, least of all the item that is gone.
+    void refreshBetweenPressAndMoveDragsNothing() {
+        WindowFixture fixture;
+        fixture.addProject("Bridge A7", "WS01");
+        CQuillonDlg& window = fixture.open();
+        CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
+        fixture.hostsItem("WS01")->setExpanded(true);
+        QPoint at = hosts->visualItemRect(fixture.hostsItem("Bridge A7")).center();
+        QTest::mousePress(hosts->viewport(), Qt::LeftButton, {}, at);
+        fixture.addProject("Pier 4", "WS01");
+        window.fullRefresh("WS01");
+        QPoint away = at + QPoint(0, 10);
+        QMouseEvent move(QEvent::MouseMove, away, hosts->viewport()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(hosts->viewport(), &move);
+        QTest::mouseRelease(hosts->viewport(), Qt::LeftButton, {}, away);
+        QCOMPARE(window.clipboard().source, nullptr);
     }
 
     void newProjectTakesTheFirstFreeCandidate() {
