@@ -297,6 +297,9 @@ void CQuillonTreeCtrl::removeLockInformation(QTreeWidgetItem* item) {
 }
 
 void CQuillonTreeCtrl::keyReleaseEvent(QKeyEvent* event) {
+    // During a refresh the items shown are the old ones: no key acts on them.
+    if (m_busy)
+        return;
     if (event->isAutoRepeat() || state() == QAbstractItemView::EditingState) {
         QTreeWidget::keyReleaseEvent(event);
         return;

@@ -44,6 +44,9 @@ std::optional<QString> ProjectOfDrag(const QMimeData* mime) {
 
 void CQuillonTreeCtrl::mousePressEvent(QMouseEvent* event) {
     m_pressIndex = QPersistentModelIndex();
+    // A refresh keeps the old items in view until the new ones are known: none of them is picked up.
+    if (m_busy)
+        return;
     if (event->button() == Qt::LeftButton) {
         QTreeWidgetItem* item = itemAt(event->position().toPoint());
         if (item && itemData(item) == PRJ_NORMAL && visualItemRect(item).contains(event->position().toPoint())) {

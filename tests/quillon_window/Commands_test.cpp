@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -116,6 +117,26 @@ private slots:
         QVERIFY(!Exists("Old Brewery"));
         QTRY_VERIFY(!fixture.projectsItem("Old Brewery"));
         QCOMPARE(fixture.ui.boxes.size(), size_t(2));
+    }
+
+    // While a refresh builds its table the old items still stand in the hosts tree. A click and Delete
+    // on one of them then erase nothing: the refresh would go on to show the erased project.
+    void deleteDuringARefreshErasesNothing() {
+        WindowFixture fixture;
+        fixture.addProject("Old Brewery", "WS01");
+        CQuillonDlg& window = fixture.open();
+        CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
+        fixture.hostsItem("WS01")->setExpanded(true);
+        fixture.ui.answers = {platform::Answer::Yes};
+        QTimer::singleShot(0, hosts, [&] {
+            QRect old = hosts->visualItemRect(fixture.hostsItem("Old Brewery"));
+            QTest::mouseClick(hosts->viewport(), Qt::LeftButton, {}, old.center());
+            QTest::keyClick(hosts, Qt::Key_Delete);
+        });
+        window.fullRefresh("WS01");
+        QVERIFY(Exists("Old Brewery"));
+        QVERIFY(fixture.hostsItem("Old Brewery"));
+        QVERIFY(fixture.ui.boxes.empty());
     }
 
     void rename_data() {
