@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -74,6 +75,22 @@ struct PrjView {
     /// The record as a PRJ, its storage reused.
     void copyTo(PRJ& record) const;
 };
+
+/// The decimal digits of a number below 100,000,000, zero-padded to eight, as the bytes of a word in
+/// the order they are written (the first digit at the lowest address). Listings write a number for
+/// every record: the digits come from a few multiplications, without a loop or a table.
+inline uint64_t EightDigitText(uint32_t number) {
+    // Two halves of four digits, each split into two pairs, each pair into two digits, all lanes at
+    // once: x / 100 is x * 5243 >> 19 below 43,699, x / 10 is x * 103 >> 10 below 179.
+    const uint64_t halves = number / 10000 | uint64_t{number % 10000} << 32;
+    const uint64_t hundreds = (halves * 5243 >> 19) & 0x0000007F0000007FULL;
+    const uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000FULL;
+    const uint64_t digits = (tens | (pairs - tens * 10) << 8) | 0x3030303030303030ULL;
+    if constexpr (std::endian::native == std::endian::big)
+        return __builtin_bswap64(digits);
+    return digits;
+}
 
 /// The name padded with blanks (or cut) to 50 characters.
 std::string PadProjectName(std::string_view name);

@@ -118,6 +118,10 @@ int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::functio
 /// with its entry below its host's project root as make_prj_dir_in names it (empty when it has none).
 int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
                        const std::function<bool(const PrjView&, std::string_view entry)>& visit);
+/// The same pass calling a plain function with `context`: a listing of every project then pays no
+/// std::function call per record.
+using PrjViewVisitor = bool (*)(void* context, const PrjView& record, std::string_view entry);
+int ltbpliC_visitViews(int slot, int option, const UserInfo* user, PrjViewVisitor visit, void* context);
 void ltbpliC_delete(std::vector<PRJ>& list);
 
 // ---- changes ----

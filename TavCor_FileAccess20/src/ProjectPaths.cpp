@@ -37,9 +37,11 @@ namespace {
 // "n%.7u.prj" without a formatter: listings name every project of the administration.
 constexpr size_t kNumberEntryLength = 12;
 void WriteNumberEntry(char* out, uint32_t number) {
-    std::memcpy(out, "n0000000.prj", kNumberEntryLength);
-    for (size_t at = 7; at >= 1; --at, number /= 10) // seven digits, the callers' numbers
-        out[at] = static_cast<char>('0' + number % 10);
+    // Seven digits, the callers' numbers: the eighth, in front, is a zero and becomes the "n".
+    const uint64_t digits = EightDigitText(number % 10000000);
+    std::memcpy(out, &digits, sizeof digits);
+    out[0] = 'n';
+    std::memcpy(out + 8, ".prj", 4);
 }
 
 // Whether each byte of a word is a letter, a digit, a blank, "-", "_" or one of "@[]^`{": never refused

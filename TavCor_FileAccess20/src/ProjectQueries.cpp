@@ -129,6 +129,15 @@ int ltbpliC_visit(int slot, int option, const UserInfo* user, const std::functio
 
 int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
                        const std::function<bool(const PrjView&, std::string_view entry)>& visit) {
+    return ltbpliC_visitViews(
+        slot, option, user,
+        [](void* context, const PrjView& record, std::string_view entry) {
+            return (*static_cast<const std::function<bool(const PrjView&, std::string_view)>*>(context))(record, entry);
+        },
+        const_cast<void*>(static_cast<const void*>(&visit)));
+}
+
+int ltbpliC_visitViews(int slot, int option, const UserInfo* user, PrjViewVisitor visit, void* context) {
     int error = 0;
     std::optional<store::AdminFile> file = store::OpenToRead(store::AdministrationFile(slot), error);
     if (!file)
@@ -137,7 +146,7 @@ int ltbpliC_visitViews(int slot, int option, const UserInfo* user,
     store::EntryBuffer entry;
     bool ok = file->forEachView([&](int, const PrjView* view) {
         return !view || !filter.holds(*view) ||
-               visit(*view, store::EntryNameOf(view->trimmedName, view->number, view->status(), entry));
+               visit(context, *view, store::EntryNameOf(view->trimmedName, view->number, view->status(), entry));
     });
     return ok ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 // The record's line and list layouts.
 #include "TavCor_FileAccess20/ProjectRecord.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +66,17 @@ TEST(ProjectRecord, HexFieldsTakeEitherCaseAndNoOtherByte) {
                 broken[field + column] = near;
                 EXPECT_FALSE(ParseRecordLine(broken, 1)) << field << "+" << column << " " << int(near);
             }
+}
+
+TEST(ProjectRecord, EightDigitTextOfNumbersAtEveryCarry) {
+    for (uint32_t number :
+         {0u,     1u,     9u,      10u,     99u,      100u,     999u,     1000u,     9999u,     10000u,   10099u,
+          43699u, 99999u, 100000u, 999999u, 1000000u, 1234567u, 9999999u, 10000000u, 87654321u, 99999999u}) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08u", number);
+        const uint64_t digits = EightDigitText(number);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&digits), 8), expected);
+    }
 }
 
 TEST(ProjectRecord, ListBytesRoundTrip) {

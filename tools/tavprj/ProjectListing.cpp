@@ -68,29 +68,14 @@ template <typename Form>
         AppendCp1252Converted<Form>(out, cp1252, scratch);
 }
 
-// A project number, at most seven digits: two digits at a time from a table into one word, whose
-// leading zeros are shifted out, and the word stored at once.
+// A project number, at most seven digits: its digits in one word, whose leading zeros are shifted
+// out, stored at once.
 void AppendProjectNumber(OutputBuffer& out, uint32_t number) {
     if (number > 99999999 || std::endian::native != std::endian::little) [[unlikely]] {
         AppendNumber(out, number);
         return;
     }
-    static constexpr std::array<char, 200> kPairs = [] {
-        std::array<char, 200> pairs{};
-        for (size_t pair = 0; pair < 100; ++pair) {
-            pairs[2 * pair] = static_cast<char>('0' + pair / 10);
-            pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
-        }
-        return pairs;
-    }();
-    char digits[8];
-    const uint32_t high = number / 10000, low = number % 10000;
-    std::memcpy(digits, &kPairs[2 * (high / 100)], 2);
-    std::memcpy(digits + 2, &kPairs[2 * (high % 100)], 2);
-    std::memcpy(digits + 4, &kPairs[2 * (low / 100)], 2);
-    std::memcpy(digits + 6, &kPairs[2 * (low % 100)], 2);
-    uint64_t word;
-    std::memcpy(&word, digits, sizeof word);
+    uint64_t word = EightDigitText(number);
     // The first digit that is not a zero; the last digit stays for the number 0.
     const size_t leading = std::min<size_t>(7, static_cast<size_t>(std::countr_zero(word ^ 0x3030303030303030ULL)) / 8);
     word >>= 8 * leading;
@@ -460,11 +445,14 @@ template <typename Form>
 int WriteProjects(const TavprjOptions& options, const std::string& administration, std::string_view onlyHost, int fd) {
     // The records are written as the store reads them: no list of them is ever built.
     ProjectRows<Form> rows(administration, options.inUse, onlyHost, fd);
-    int result = ltbpliC_visitViews(kSlotAdministration, kPrjListAll, nullptr,
-                                    [&](const PrjView& record, std::string_view entry) {
-                                        rows.write(record, entry);
-                                        return rows.writable(); // a closed pipe ends the pass
-                                    });
+    int result = ltbpliC_visitViews(
+        kSlotAdministration, kPrjListAll, nullptr,
+        [](void* context, const PrjView& record, std::string_view entry) {
+            ProjectRows<Form>& rows = *static_cast<ProjectRows<Form>*>(context);
+            rows.write(record, entry);
+            return rows.writable(); // a closed pipe ends the pass
+        },
+        &rows);
     if (result != 0) {
         ReportFailure(result == -2    ? "no project.dat in " + platform::ToNativePath(administration)
                       : result == -21 ? "project.dat is not an administration file of this version"
