@@ -15,6 +15,7 @@
 #include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +38,12 @@ namespace {
 // "n%.7u.prj" without a formatter: listings name every project of the administration.
 constexpr size_t kNumberEntryLength = 12;
 void WriteNumberEntry(char* out, uint32_t number) {
-    // Seven digits, the callers' numbers: the eighth, in front, is a zero and becomes the "n".
-    const uint64_t digits = EightDigitText(number % 10000000);
-    std::memcpy(out, &digits, sizeof digits);
-    out[0] = 'n';
+    // Seven digits, the callers' numbers: the eighth, in front, is a zero and becomes the "n" before
+    // the word is stored, so that a reader of the word soon after gets it from one store.
+    const uint64_t firstByte = std::endian::native == std::endian::little ? 0xFF : uint64_t{0xFF} << 56;
+    const uint64_t n = std::endian::native == std::endian::little ? 'n' : uint64_t{'n'} << 56;
+    const uint64_t word = (EightDigitText(number % 10000000) & ~firstByte) | n;
+    std::memcpy(out, &word, sizeof word);
     std::memcpy(out + 8, ".prj", 4);
 }
 
@@ -56,10 +59,9 @@ bool AreSafeNameBytes(uint64_t word) {
     return (word & kHighs) == 0 && (safe & kHighs) == kHighs;
 }
 
-// IsValidProjectName of a name without trailing blanks. Listings test every name: most are words
-// of safe bytes, tested eight at a time; any other is read byte by byte, and only a name with a dot
-// is searched for "..".
-bool IsValidTrimmedName(std::string_view trimmed) {
+// Whether a name holds no refused byte and no "..": byte by byte, and only a name with a dot is
+// searched for "..". Apart from the fast test of IsValidTrimmedName, whose callers stay light.
+[[gnu::noinline]] bool HasOnlyAllowedBytes(std::string_view name) {
     enum : uint8_t { kRefused = 1, kDot = 2 };
     static constexpr std::array<uint8_t, 256> kKinds = [] {
         std::array<uint8_t, 256> kinds{};
@@ -70,6 +72,15 @@ bool IsValidTrimmedName(std::string_view trimmed) {
         kinds['.'] = kDot;
         return kinds;
     }();
+    uint8_t kinds = 0;
+    for (unsigned char c : name)
+        kinds |= kKinds[c];
+    return !(kinds & kRefused) && (!(kinds & kDot) || name.find("..") == std::string_view::npos);
+}
+
+// IsValidProjectName of a name without trailing blanks. Listings test every name: most are words
+// of safe bytes, tested eight at a time; any other is read byte by byte.
+bool IsValidTrimmedName(std::string_view trimmed) {
     if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#')
         return false;
     if (trimmed.size() >= 8) {
@@ -83,10 +94,7 @@ bool IsValidTrimmedName(std::string_view trimmed) {
         if (safe)
             return true;
     }
-    uint8_t kinds = 0;
-    for (unsigned char c : trimmed)
-        kinds |= kKinds[c];
-    return !(kinds & kRefused) && (!(kinds & kDot) || trimmed.find("..") == std::string_view::npos);
+    return HasOnlyAllowedBytes(trimmed);
 }
 
 } // namespace

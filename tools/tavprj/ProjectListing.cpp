@@ -68,20 +68,23 @@ template <typename Form>
         AppendCp1252Converted<Form>(out, cp1252, scratch);
 }
 
-// A project number, at most seven digits: its digits in one word, whose leading zeros are shifted
-// out, stored at once.
-void AppendProjectNumber(OutputBuffer& out, uint32_t number) {
-    if (number > 99999999 || std::endian::native != std::endian::little) [[unlikely]] {
-        AppendNumber(out, number);
-        return;
-    }
-    uint64_t word = EightDigitText(number);
+// A number below 100,000,000 from its eight digits (EightDigitText on a little-endian machine),
+// without its leading zeros: the word is shifted and stored at once.
+void AppendDigits(OutputBuffer& out, uint64_t digits) {
     // The first digit that is not a zero; the last digit stays for the number 0.
-    const size_t leading = std::min<size_t>(7, static_cast<size_t>(std::countr_zero(word ^ 0x3030303030303030ULL)) / 8);
-    word >>= 8 * leading;
-    char* at = out.room(sizeof word);
-    std::memcpy(at, &word, sizeof word);
-    out.commit(at + sizeof word - leading);
+    const size_t leading =
+        std::min<size_t>(7, static_cast<size_t>(std::countr_zero(digits ^ 0x3030303030303030ULL)) / 8);
+    digits >>= 8 * leading;
+    char* at = out.room(sizeof digits);
+    std::memcpy(at, &digits, sizeof digits);
+    out.commit(at + sizeof digits - leading);
+}
+
+void AppendProjectNumber(OutputBuffer& out, uint32_t number) {
+    if (number > 99999999 || std::endian::native != std::endian::little) [[unlikely]]
+        AppendNumber(out, number);
+    else
+        AppendDigits(out, EightDigitText(number));
 }
 
 // A host name of a record, at most 16 bytes, as its length and two words that hold every byte of it
@@ -211,13 +214,22 @@ public:
         if (!checkout && hasPath)
             checkout = m_checkouts.forProjectEntry(entry);
 
-        // The entry is "n", seven digits and ".prj", or the name and ".prj": as plain as the name.
+        // The entry is "n", the number's seven digits and ".prj", or the name and ".prj": as plain as the
+        // name. The digits of an entry by number are the number's, taken as one word.
         const bool plainName = Form::IsPlainAscii(record.trimmedName);
         const bool plainEntry = !(status & kFlagByName) || plainName;
+        const bool numberEntry =
+            std::endian::native == std::endian::little && !(status & kFlagByName) && entry.size() == 12;
+        uint64_t numberWord = 0; ///< "n" and the seven digits
+        if (numberEntry)
+            std::memcpy(&numberWord, entry.data(), sizeof numberWord);
         m_out.append(m_rows++ == 0 ? m_firstRowStart : m_rowStart);
         AppendCp1252Escaped<Form>(m_out, record.trimmedName, plainName, m_scratch);
         m_out.append(m_numberField);
-        AppendProjectNumber(m_out, record.number);
+        if (numberEntry)
+            AppendDigits(m_out, (numberWord & ~uint64_t{0xFF}) | '0');
+        else
+            AppendProjectNumber(m_out, record.number);
         if (!hasPath) {
             m_out.append(host.fieldsToNull);
         } else if (linked) {
@@ -225,9 +237,18 @@ public:
             AppendText<Form>(m_out, platform::ToNativePath(m_directory));
         } else {
             m_out.append(host.fieldsToRoot);
-            AppendCp1252Escaped<Form>(m_out, entry, plainEntry, m_scratch);
-            if constexpr (!Form::kQuote.empty())
-                m_out.append(Form::kQuote[0]);
+            if (numberEntry) {
+                char* at = m_out.room(sizeof numberWord + 4 + Form::kQuote.size());
+                std::memcpy(at, &numberWord, sizeof numberWord);
+                std::memcpy(at + sizeof numberWord, ".prj", 4);
+                if constexpr (!Form::kQuote.empty())
+                    at[sizeof numberWord + 4] = Form::kQuote[0];
+                m_out.commit(at + sizeof numberWord + 4 + Form::kQuote.size());
+            } else {
+                AppendCp1252Escaped<Form>(m_out, entry, plainEntry, m_scratch);
+                if constexpr (!Form::kQuote.empty())
+                    m_out.append(Form::kQuote[0]);
+            }
         }
         const unsigned state = ((status & kFlagLocked) ? kLocked : 0u) | ((status & kFlagMovedOut) ? kMovedOut : 0u) |
                                (inUse ? kInUse : 0u);
