@@ -89,6 +89,9 @@ void CQuillonTreeCtrl::dragProject(QTreeWidgetItem* item) {
 }
 
 std::string CQuillonTreeCtrl::dropTarget(QPoint position) const {
+    // Under a drop amid a refresh lie the old items, and the table is half built: no target.
+    if (m_busy)
+        return {};
     QTreeWidgetItem* item = itemAt(position);
     uint32_t data = item ? itemData(item) : (m_hostsTree ? 0u : static_cast<uint32_t>(HOST_DATASERVER));
     if (data != HOST_DATASERVER && data != HOST_ADMINSERVER)

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 bool Exists(const std::string& name) {
@@ -120,21 +122,44 @@ private slots:
     }
 
     // While a refresh builds its table the old items still stand in the hosts tree. A click and Delete
-    // on one of them then erase nothing: the refresh would go on to show the erased project.
-    void deleteDuringARefreshErasesNothing() {
+    // on one of them, or a drop onto one, change nothing: the refresh would go on to show the old state.
+    // The input comes once the half-built table knows the target host, which takes a round of events
+    // amid the projects.
+    void inputDuringARefreshChangesNothing_data() {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("click and Delete") << false;
+        QTest::newRow("drop") << true;
+    }
+    void inputDuringARefreshChangesNothing() {
+        QFETCH(bool, drop);
         WindowFixture fixture;
         fixture.addProject("Old Brewery", "WS01");
+        fixture.addProject("Pier 4", "HOSTB");
+        for (int i = 0; i < 64; ++i)
+            fixture.addProject("Filler " + std::to_string(i), "ADMIN");
         CQuillonDlg& window = fixture.open();
         CQuillonTreeCtrl* hosts = window.tab()->hostsTree();
         fixture.hostsItem("WS01")->setExpanded(true);
         fixture.ui.answers = {platform::Answer::Yes};
-        QTimer::singleShot(0, hosts, [&] {
+        bool done = false;
+        std::function<void()> input = [&] {
+            if (!window.hostTable().find("HOSTB")) {
+                QTimer::singleShot(0, hosts, input);
+                return;
+            }
+            done = true;
+            if (drop) {
+                Drop(hosts, fixture.hostsItem("HOSTB"), "Old Brewery", false);
+                return;
+            }
             QRect old = hosts->visualItemRect(fixture.hostsItem("Old Brewery"));
             QTest::mouseClick(hosts->viewport(), Qt::LeftButton, {}, old.center());
             QTest::keyClick(hosts, Qt::Key_Delete);
-        });
+        };
+        QTimer::singleShot(0, hosts, input);
         window.fullRefresh("WS01");
-        QVERIFY(Exists("Old Brewery"));
+        QVERIFY(done);
+        QCOMPARE(HostOf("Old Brewery"), std::string("WS01"));
         QVERIFY(fixture.hostsItem("Old Brewery"));
         QVERIFY(fixture.ui.boxes.empty());
     }
