@@ -298,7 +298,7 @@ void CQuillonTreeCtrl::removeLockInformation(QTreeWidgetItem* item) {
 
 void CQuillonTreeCtrl::keyReleaseEvent(QKeyEvent* event) {
     // During a refresh the items shown are the old ones: no key acts on them.
-    if (m_busy)
+    if (mainWindow()->refreshing())
         return;
     if (event->isAutoRepeat() || state() == QAbstractItemView::EditingState) {
         QTreeWidget::keyReleaseEvent(event);

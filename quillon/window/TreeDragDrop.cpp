@@ -45,7 +45,7 @@ std::optional<QString> ProjectOfDrag(const QMimeData* mime) {
 void CQuillonTreeCtrl::mousePressEvent(QMouseEvent* event) {
     m_pressIndex = QPersistentModelIndex();
     // A refresh keeps the old items in view until the new ones are known: none of them is picked up.
-    if (m_busy)
+    if (mainWindow()->refreshing())
         return;
     if (event->button() == Qt::LeftButton) {
         QTreeWidgetItem* item = itemAt(event->position().toPoint());
@@ -90,7 +90,7 @@ void CQuillonTreeCtrl::dragProject(QTreeWidgetItem* item) {
 
 std::string CQuillonTreeCtrl::dropTarget(QPoint position) const {
     // Under a drop amid a refresh lie the old items, and the table is half built: no target.
-    if (m_busy)
+    if (mainWindow()->refreshing())
         return {};
     QTreeWidgetItem* item = itemAt(position);
     uint32_t data = item ? itemData(item) : (m_hostsTree ? 0u : static_cast<uint32_t>(HOST_DATASERVER));
