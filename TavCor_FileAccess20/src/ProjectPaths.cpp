@@ -47,16 +47,23 @@ void WriteNumberEntry(char* out, uint32_t number) {
     std::memcpy(out + 8, ".prj", 4);
 }
 
-// Whether each byte of a word is a letter, a digit, a blank, "-", "_" or one of "@[]^`{": never refused
-// nor a dot. Ranges of bytes below 0x80 are tested for all eight at once (adding never carries).
-bool AreSafeNameBytes(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr uint64_t kHighs = kOnes * 0x80;
-    auto within = [word](uint64_t low, uint64_t high) {
-        return (word + kOnes * (0x80 - low)) & ~(word + kOnes * (0x7F - high));
-    };
-    const uint64_t safe = within('0', '9') | within('@', '[') | within(']', '{') | within(' ', ' ') | within('-', '-');
-    return (word & kHighs) == 0 && (safe & kHighs) == kHighs;
+// Sixteen bytes of a name in a vector register. Signed: bytes from 0x80 on are below every range.
+using NameBytes = int8_t __attribute__((vector_size(16)));
+
+NameBytes SixteenBytesAt(const char* at) {
+    NameBytes bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// Whether each of sixteen bytes is a letter, a digit, a blank, "-", "_" or one of "@[]^`{": never
+// refused nor a dot. All sixteen are tested at once, without a processor-specific instruction.
+bool AreSafeNameBytes(NameBytes bytes) {
+    auto within = [&bytes](int8_t low, int8_t high) { return (bytes >= low) & (bytes <= high); };
+    const NameBytes safe = within('0', '9') | within('@', '[') | within(']', '{') | (bytes == ' ') | (bytes == '-');
+    uint64_t halves[2];
+    std::memcpy(halves, &safe, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
 }
 
 // Whether a name holds no refused byte and no "..": byte by byte, and only a name with a dot is
@@ -78,20 +85,25 @@ bool AreSafeNameBytes(uint64_t word) {
     return !(kinds & kRefused) && (!(kinds & kDot) || name.find("..") == std::string_view::npos);
 }
 
-// IsValidProjectName of a name without trailing blanks. Listings test every name: most are words
-// of safe bytes, tested eight at a time; any other is read byte by byte.
+// IsValidProjectName of a name without trailing blanks. Listings test every name: most are runs of
+// safe bytes, tested sixteen at a time; any other is read byte by byte.
 bool IsValidTrimmedName(std::string_view trimmed) {
     if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#')
         return false;
-    if (trimmed.size() >= 8) {
-        uint64_t word;
-        std::memcpy(&word, trimmed.data() + trimmed.size() - 8, sizeof word);
-        bool safe = AreSafeNameBytes(word);
-        for (size_t at = 0; safe && at + 8 < trimmed.size(); at += 8) {
-            std::memcpy(&word, trimmed.data() + at, sizeof word);
-            safe = AreSafeNameBytes(word);
-        }
+    const char* data = trimmed.data();
+    const size_t size = trimmed.size();
+    if (size >= 16) {
+        bool safe = AreSafeNameBytes(SixteenBytesAt(data + size - 16));
+        for (size_t at = 0; safe && at + 16 < size; at += 16)
+            safe = AreSafeNameBytes(SixteenBytesAt(data + at));
         if (safe)
+            return true;
+    } else if (size >= 8) {
+        // The first and the last eight bytes, overlapping: every byte of the name.
+        char bytes[16];
+        std::memcpy(bytes, data, 8);
+        std::memcpy(bytes + 8, data + size - 8, 8);
+        if (AreSafeNameBytes(SixteenBytesAt(bytes)))
             return true;
     }
     return HasOnlyAllowedBytes(trimmed);
@@ -108,8 +120,11 @@ std::string EntryName(const PRJ& record) {
 }
 
 std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer) {
+    return EntryNameOfTrimmed(TrimmedProjectName(name), number, status, buffer);
+}
+
+std::string_view EntryNameOfTrimmed(std::string_view trimmed, uint32_t number, uint8_t status, EntryBuffer& buffer) {
     const bool byName = status & kFlagByName;
-    const std::string_view trimmed = TrimmedProjectName(name); // trimmed once: the checks find no blanks to trim
     if (!IsValidTrimmedName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
         (byName && LooksLikeNumberName(trimmed)))
         return {};

@@ -21,6 +21,9 @@ using EntryBuffer = std::array<char, kProjectNameLength + 4>;
 /// it; empty when the record has none (a name a project may not have, no number, a name by name that
 /// reads as a number).
 std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t status, EntryBuffer& buffer);
+/// The same for a name without trailing blanks, as a record seen in its line holds it: listings name
+/// every record and trim each name once.
+std::string_view EntryNameOfTrimmed(std::string_view trimmed, uint32_t number, uint8_t status, EntryBuffer& buffer);
 /// A name a project may have: 1 to 50 characters, no leading blank, no "#" first, no control
 /// characters, no "/", "\", "..", nor the characters Windows refuses in file names.
 bool IsValidProjectName(std::string_view name);

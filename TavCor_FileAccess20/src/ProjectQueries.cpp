@@ -146,7 +146,7 @@ int ltbpliC_visitViews(int slot, int option, const UserInfo* user, PrjViewVisito
     store::EntryBuffer entry;
     bool ok = file->forEachView([&](int, const PrjView* view) {
         return !view || !filter.holds(*view) ||
-               visit(context, *view, store::EntryNameOf(view->trimmedName, view->number, view->status(), entry));
+               visit(context, *view, store::EntryNameOfTrimmed(view->trimmedName, view->number, view->status(), entry));
     });
     return ok ? 0 : -1;
 }
