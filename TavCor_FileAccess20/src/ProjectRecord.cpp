@@ -122,6 +122,33 @@ uint32_t HexBytes(uint64_t pairs) {
     return static_cast<uint32_t>(pairs | pairs >> 16);
 }
 
+// Sixteen hexadecimal digits (either case) as the eight bytes they write, first first, into `bytes`;
+// false when one is no digit. Every listing reads the member bitmap of every record: two containers at
+// a time in vector registers, without a processor-specific instruction. Little-endian machines only:
+// a digit pair is read as a 16-bit word, its first digit the low byte.
+bool ParseSixteenHexDigits(const char* digits, uint8_t* bytes) {
+    // Signed bytes: those from 0x80 on are below every range.
+    using Chars = int8_t __attribute__((vector_size(16)));
+    using Pairs = uint16_t __attribute__((vector_size(16)));
+    using Bytes = uint8_t __attribute__((vector_size(8)));
+    Chars text;
+    std::memcpy(&text, digits, sizeof text);
+    const Chars isDigit = (text >= '0') & (text <= '9');
+    const Chars lower = text | 0x20; // only "A" to "F" and "a" to "f" become "a" to "f"
+    const Chars isLetter = (lower >= 'a') & (lower <= 'f');
+    const Chars valid = isDigit | isLetter;
+    uint64_t halves[2];
+    std::memcpy(halves, &valid, sizeof halves);
+    if ((halves[0] & halves[1]) != ~uint64_t{0})
+        return false;
+    const Chars values = (text & 0x0F) + (isLetter & 9);
+    Pairs pairs;
+    std::memcpy(&pairs, &values, sizeof pairs);
+    const Bytes written = __builtin_convertvector((pairs << 4 | pairs >> 8) & 0xFF, Bytes);
+    std::memcpy(bytes, &written, sizeof written);
+    return true;
+}
+
 // Hexadecimal digits only, at most 32 bits.
 bool ParseHex(std::string_view text, uint32_t& value) {
     if (text.empty() || text.size() > 8)
@@ -265,7 +292,10 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
         !ParseDecimalField<3>(line, 102, owner))
         return false;
     view.memberCount = static_cast<size_t>(containers) * 4;
-    for (size_t i = 0; i < static_cast<size_t>(containers); ++i) {
+    // Two containers at a time on little-endian machines, an odd one first on its own.
+    const size_t count = static_cast<size_t>(containers);
+    const size_t alone = std::endian::native == std::endian::little ? count % 2 : count;
+    for (size_t i = 0; i < alone; ++i) {
         uint32_t container;
         if (!ParseHexField(line.data() + 106 + 8 * i, container))
             return false;
@@ -274,6 +304,9 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
             container = __builtin_bswap32(container);
         std::memcpy(view.memberBytes.data() + 4 * i, &container, 4);
     }
+    for (size_t i = alone; i < count; i += 2)
+        if (!ParseSixteenHexDigits(line.data() + 106 + 8 * i, view.memberBytes.data() + 4 * i))
+            return false;
     view.name = field(0, kProjectNameLength);
     view.trimmedName = TrimmedBlankPadded(view.name);
     view.host = TrimmedBlankPadded(field(85, kHostNameLength));

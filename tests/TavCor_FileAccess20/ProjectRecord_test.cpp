@@ -51,21 +51,32 @@ TEST(ProjectRecord, MalformedLinesAreRefused) {
 }
 
 TEST(ProjectRecord, HexFieldsTakeEitherCaseAndNoOtherByte) {
-    std::string line = FormatRecordLine(Sample(1), 1);
-    line.replace(76, 8, "abCDef01");
-    line.replace(106, 8, "a1B2c3D4");
-    auto parsed = ParseRecordLine(line, 1);
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(static_cast<uint32_t>(parsed->created), 0xABCDEF01u);
-    EXPECT_EQ(parsed->members, (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
-    // The bytes next to each range of digits and letters, and bytes beyond ASCII, in every column.
-    for (size_t column = 0; column < 8; ++column)
-        for (char near : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x80', '\xC1', '\xE6'})
-            for (size_t field : {76, 106}) {
+    // One container read on its own, three as one and then a pair.
+    for (int containers : {1, 3}) {
+        std::string line = FormatRecordLine(Sample(containers), containers);
+        line.replace(76, 8, "abCDef01");
+        for (int container = 0; container < containers; ++container)
+            line.replace(106 + 8 * static_cast<size_t>(container), 8, "a1B2c3D4");
+        auto parsed = ParseRecordLine(line, containers);
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(static_cast<uint32_t>(parsed->created), 0xABCDEF01u);
+        std::vector<uint8_t> members;
+        for (int container = 0; container < containers; ++container)
+            members.insert(members.end(), {0xA1, 0xB2, 0xC3, 0xD4});
+        EXPECT_EQ(parsed->members, members);
+        // The bytes next to each range of digits and letters, those that read as digits with the case bit
+        // set, and bytes beyond ASCII, in every column.
+        std::vector<size_t> hexColumns;
+        for (size_t field : {size_t{76}, size_t{106}, line.size() - 8})
+            for (size_t column = field; column < field + 8; ++column)
+                hexColumns.push_back(column);
+        for (size_t column : hexColumns)
+            for (char near : {'/', ':', '@', 'G', '`', 'g', ' ', '\0', '\x10', '\x19', '\x80', '\xC1', '\xE6'}) {
                 std::string broken = line;
-                broken[field + column] = near;
-                EXPECT_FALSE(ParseRecordLine(broken, 1)) << field << "+" << column << " " << int(near);
+                broken[column] = near;
+                EXPECT_FALSE(ParseRecordLine(broken, containers)) << column << " " << int(near);
             }
+    }
 }
 
 TEST(ProjectRecord, EightDigitTextOfNumbersAtEveryCarry) {
