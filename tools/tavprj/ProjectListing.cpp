@@ -69,8 +69,8 @@ template <typename Form>
 }
 
 // A number below 100,000,000 from its eight digits (EightDigitText on a little-endian machine),
-// without its leading zeros: the word is shifted and stored at once.
-void AppendDigits(OutputBuffer& out, uint64_t digits) {
+// without its leading zeros: the word is shifted and stored at once, in the row's code.
+[[gnu::always_inline]] inline void AppendDigits(OutputBuffer& out, uint64_t digits) {
     // The first digit that is not a zero; the last digit stays for the number 0.
     const size_t leading =
         std::min<size_t>(7, static_cast<size_t>(std::countr_zero(digits ^ 0x3030303030303030ULL)) / 8);
