@@ -99,11 +99,13 @@ bool IsValidTrimmedName(std::string_view trimmed) {
         if (safe)
             return true;
     } else if (size >= 8) {
-        // The first and the last eight bytes, overlapping: every byte of the name.
-        char bytes[16];
-        std::memcpy(bytes, data, 8);
-        std::memcpy(bytes + 8, data + size - 8, 8);
-        if (AreSafeNameBytes(SixteenBytesAt(bytes)))
+        // The first and the last eight bytes, overlapping: every byte of the name. Put together in a
+        // register: a store of two words read back as one would wait for both.
+        using NameWords = uint64_t __attribute__((vector_size(16)));
+        uint64_t first, last;
+        std::memcpy(&first, data, sizeof first);
+        std::memcpy(&last, data + size - 8, sizeof last);
+        if (AreSafeNameBytes(reinterpret_cast<NameBytes>(NameWords{first, last})))
             return true;
     }
     return HasOnlyAllowedBytes(trimmed);
