@@ -81,12 +81,13 @@ std::optional<std::vector<CheckoutEntry>> CollectHostProjects(CQuillonTreeCtrl& 
         states.addByName(ToCp1252(project->text(0)));
     }
     states.start(false);
+    const std::vector<uint32_t>& decided = states.states();
     std::vector<CheckoutEntry> selection;
     for (size_t i = 0; i < projects.size(); ++i) {
         QTreeWidgetItem* project = projects[i];
         std::string name = ToCp1252(project->text(0));
         std::string directory;
-        if (Taken(states.states()[i]) ||
+        if (Taken(decided[i]) ||
             (needDirectory && ltpdirC(kSlotAdministration, PadProjectName(name), directory) != 0)) {
             platform::userInterface().beep(platform::Icon::Error);
             hostsTree.setCurrentItem(project);
