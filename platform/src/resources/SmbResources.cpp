@@ -227,37 +227,20 @@ public:
     }
 
     bool exists(const std::string& path) override {
-        std::string url;
-        if (!urlOf(path, url, true))
-            return false;
-        return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
+        return succeedsOn(path, true, [this](SMBCCTX* c, const char* url) {
             struct stat facts {};
-            if (m_smb.smbc_getFunctionStat(c)(c, url.c_str(), &facts) != 0)
-                return std::nullopt;
-            return true;
-        }));
+            return m_smb.smbc_getFunctionStat(c)(c, url, &facts);
+        });
     }
 
     bool createDirectory(const std::string& path) override {
-        std::string url;
-        if (!urlOf(path, url, false))
-            return false;
-        return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
-            if (m_smb.smbc_getFunctionMkdir(c)(c, url.c_str(), 0755) != 0)
-                return std::nullopt;
-            return true;
-        }));
+        return succeedsOn(path, false,
+                          [this](SMBCCTX* c, const char* url) { return m_smb.smbc_getFunctionMkdir(c)(c, url, 0755); });
     }
 
     bool removeDirectory(const std::string& path) override {
-        std::string url;
-        if (!urlOf(path, url, false))
-            return false;
-        return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
-            if (m_smb.smbc_getFunctionRmdir(c)(c, url.c_str()) != 0)
-                return std::nullopt;
-            return true;
-        }));
+        return succeedsOn(path, false,
+                          [this](SMBCCTX* c, const char* url) { return m_smb.smbc_getFunctionRmdir(c)(c, url); });
     }
 
     bool writeTest(const std::string& file) override {
@@ -338,6 +321,18 @@ private:
     }
 
     static bool succeeded(std::optional<bool> result) { return failed(std::move(result)).has_value(); }
+
+    // Whether `call` (0 when done, errno set otherwise) succeeds on the URL of `path`.
+    template <typename Call> bool succeedsOn(const std::string& path, bool shareAllowed, Call call) {
+        std::string url;
+        if (!urlOf(path, url, shareAllowed))
+            return false;
+        return succeeded(withAccess([&](SMBCCTX* c) -> std::optional<bool> {
+            if (call(c, url.c_str()) != 0)
+                return std::nullopt;
+            return true;
+        }));
+    }
 
     // The URL of a path below a share; `shareAllowed` lets the share itself be meant.
     static bool urlOf(const std::string& path, std::string& url, bool shareAllowed) {
