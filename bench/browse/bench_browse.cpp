@@ -59,6 +59,10 @@ int ExpandShare(int directories) {
     bench::Report("expand the share (SMB provider)", ours, "smbclient -c ls", theirs);
 
     auto resources = platform::SmbNetworkResources(options);
+    if (!resources) {
+        std::printf("data-directory marks: the SMB client cannot start\n");
+        return 1;
+    }
     auto names = resources->directoriesOf("\\\\127.0.0.1\\data");
     auto start = Clock::now();
     int marked = 0;
