@@ -257,7 +257,7 @@ void CQuillonDlg::fillProjectsTree(const std::string& restoreProject, bool resto
     items.reserve(static_cast<qsizetype>(host->projects.size()));
     for (const ProjectEntry& project : host->projects)
         items.append(factory.projectItem(project, m_clipboard.cutPending &&
-                                                      TrimProjectName(project.record.name) == m_clipboard.name));
+                                                      TrimmedProjectName(project.record.name) == m_clipboard.name));
     projects->addTopLevelItems(items);
     for (QTreeWidgetItem* item : items)
         if (!restoreProject.empty() && ToCp1252(item->text(0)) == restoreProject) {

@@ -54,7 +54,7 @@ bool TreeItem::shows(const QString& text, int image, uint32_t data) const {
 }
 
 QString ProjectItemText(const std::string& paddedName) {
-    return FromCp1252(TrimProjectName(paddedName));
+    return FromCp1252(TrimmedProjectName(paddedName));
 }
 
 void SetProjectItemState(QTreeWidgetItem* item, uint32_t state, bool cut) {
