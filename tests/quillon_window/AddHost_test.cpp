@@ -1,5 +1,6 @@
 // Add host and Add this computer as host from the window: the browse dialog is driven as a user
 // would, data.cfg takes the host, its share gets "prj\project.srv", and the hosts tree shows it.
+#include "ModalDriver.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -7,32 +8,13 @@
 #include "quillon/window/CQuillonTabCtrl.h"
 #include "quillon/window/CTreeCtrlBrowseNetwork.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `steps` on the browse dialog once it is the modal window.
-void DriveBrowseDialog(const std::function<void(CDlgBrowseNetwork&)>& steps) {
-    auto* driver = new QTimer;
-    driver->setInterval(10);
-    QObject::connect(driver, &QTimer::timeout, [driver, steps] {
-        auto* dialog = qobject_cast<CDlgBrowseNetwork*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        driver->stop();
-        driver->deleteLater();
-        steps(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    driver->start();
-}
 
 void Open(CTreeCtrlBrowseNetwork* tree, const QStringList& names) {
     QTreeWidgetItem* item = nullptr;
@@ -73,7 +55,7 @@ private slots:
         fs::create_directories(fixture.installation.uncRoot() + "/HOSTC/daten/fresh");
         CQuillonDlg& window = fixture.open();
         fixture.ui.answers = {platform::Answer::Yes};
-        DriveBrowseDialog([](CDlgBrowseNetwork& dialog) {
+        ModalDriver<CDlgBrowseNetwork> driver([](CDlgBrowseNetwork& dialog) {
             Open(dialog.tree(), {"HOSTC", "daten", "fresh"});
             QTRY_VERIFY(dialog.tree()->marksDone());
             dialog.okCommand();
@@ -94,13 +76,13 @@ private slots:
         WindowFixture fixture;
         CQuillonDlg& window = fixture.open();
         auto before = testsupport::ReadFile(fixture.installation.nativeAdminDirectory() + "/data.cfg");
-        DriveBrowseDialog([](CDlgBrowseNetwork&) {});
+        ModalDriver<CDlgBrowseNetwork> cancel([](CDlgBrowseNetwork&) {});
         window.addHostCommand(CDlgBrowseNetwork::kModeAddHost);
         QCOMPARE(testsupport::ReadFile(fixture.installation.nativeAdminDirectory() + "/data.cfg"), before);
 
         fs::create_directories(fixture.installation.uncRoot() + "/HOSTB/data/second");
         fixture.ui.answers = {platform::Answer::Yes, platform::Answer::Ok};
-        DriveBrowseDialog([](CDlgBrowseNetwork& dialog) {
+        ModalDriver<CDlgBrowseNetwork> refused([](CDlgBrowseNetwork& dialog) {
             Open(dialog.tree(), {"HOSTB", "data", "second"});
             QTRY_VERIFY(dialog.tree()->marksDone());
             dialog.okCommand();
@@ -116,7 +98,7 @@ private slots:
         WindowFixture fixture;
         CQuillonDlg& window = fixture.open();
         int hosts = -1;
-        DriveBrowseDialog([&hosts](CDlgBrowseNetwork& dialog) { hosts = dialog.tree()->topLevelItemCount(); });
+        ModalDriver<CDlgBrowseNetwork> driver([&hosts](CDlgBrowseNetwork& dialog) { hosts = dialog.tree()->topLevelItemCount(); });
         window.addHostCommand(CDlgBrowseNetwork::kModeThisComputer);
         QCOMPARE(hosts, 1);
     }

@@ -1,5 +1,6 @@
 // The host commands of the trees and Properties: which items offer them, the size sum of Properties
 // with its progress window, the short message of a host without projects, and the check-out mark.
+#include "ModalDriver.h"
 #include "TestMain.h"
 #include "WindowFixture.h"
 
@@ -13,9 +14,7 @@
 #include "quillon/window/TreeMenu.h"
 #include "quillon/window/WindowText.h"
 
-#include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 
@@ -32,15 +31,10 @@ void MakeFile(const std::string& path, uint64_t size) {
 // Runs Properties on an item and gives the dialog's type and contents lines; empty when no dialog came.
 std::pair<QString, QString> Properties(CQuillonTreeCtrl* tree, QTreeWidgetItem* item) {
     std::pair<QString, QString> shown;
-    QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&shown] {
-        if (auto* dialog = qobject_cast<CDlgProperties*>(QApplication::activeModalWidget())) {
-            shown = {dialog->text(1031), dialog->text(1035)};
-            dialog->accept();
-        }
+    ModalDriver<CDlgProperties> closer([&shown](CDlgProperties& dialog) {
+        shown = {dialog.text(1031), dialog.text(1035)};
+        dialog.accept();
     });
-    closer.start(0);
     tree->runCommand(kCommandProperties, item);
     return shown;
 }

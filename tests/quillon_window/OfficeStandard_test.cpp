@@ -1,5 +1,6 @@
 // The office standard copy dialog: sizes measured once, totals that follow the boxes, the choice in
 // the profile and in the copy list, and what the check-out's copy then carries to the workstation.
+#include "ModalDriver.h"
 #include "TestMain.h"
 
 #include "platform/ScriptedUserInterface.h"
@@ -7,11 +8,9 @@
 #include "quillon/window/CQuillonStdCopyDlg.h"
 #include "tests/support/InstallationBuilder.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 
@@ -127,11 +126,8 @@ private slots:
         QVERIFY(WriteProfileNumber(kKey, "Settings", "CopyStdMac", 0));
         std::vector<OfficeStandardEntry> list = OfficeStandardCopyList();
         list[8].size = 42;
-        QTimer::singleShot(0, [] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (dialog)
-                dialog->findChild<QPushButton*>("cancel")->click();
-        });
+        ModalDriver<CQuillonStdCopyDlg> cancel(
+            [](CQuillonStdCopyDlg& dialog) { dialog.findChild<QPushButton*>("cancel")->click(); });
         StdCopyDialogStep step(kKey);
         QVERIFY(!step.choose(nullptr, std::string(kNet) + "\\STD", std::string(kNet) + "\\HLP", list));
         QCOMPARE(list[8].size, 42u);

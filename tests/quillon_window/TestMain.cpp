@@ -1,22 +1,40 @@
-// Runs every registered test class in one QApplication.
+// Runs the registered test classes in one QApplication: all of them, or the one named by the first
+// argument, so that each class can be its own test with its own time limit.
 #include "TestMain.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
-std::vector<std::function<QObject*()>>& WindowTestClasses() {
-    static std::vector<std::function<QObject*()>> classes;
+std::vector<WindowTestClass>& WindowTestClasses() {
+    static std::vector<WindowTestClass> classes;
     return classes;
 }
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    const char* only = argc > 1 && argv[1][0] != '-' ? argv[1] : nullptr;
+    if (only) {
+        // Qt Test would take the class name for a test function's.
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
+    int ran = 0;
     int failed = 0;
-    for (const auto& make : WindowTestClasses()) {
-        std::unique_ptr<QObject> tests(make());
+    for (const WindowTestClass& testClass : WindowTestClasses()) {
+        if (only && testClass.name != only)
+            continue;
+        std::unique_ptr<QObject> tests(testClass.make());
         failed += QTest::qExec(tests.get(), argc, argv) != 0 ? 1 : 0;
+        ++ran;
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "no test class named %s\n", only);
+        return 1;
     }
     return failed == 0 ? 0 : 1;
 }

@@ -4,10 +4,17 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 #include <vector>
 
-std::vector<std::function<QObject*()>>& WindowTestClasses();
+struct WindowTestClass {
+    std::string name;
+    std::function<QObject*()> make;
+};
+
+std::vector<WindowTestClass>& WindowTestClasses();
 
 /// Registers a Qt Test class for the program's main.
 #define WINDOW_TEST_CLASS(Class)                                                                                     \
-    static const bool registered##Class = (WindowTestClasses().push_back([] { return new Class; }), true);
+    static const bool registered##Class =                                                                            \
+        (WindowTestClasses().push_back({#Class, [] { return new Class; }}), true);
