@@ -42,6 +42,10 @@ for file in "$prefix"/bin/* "$prefix"/lib/*.so.*; do
     ! grep -qF "$(realpath "$source")" "$file" || fail "$file names the source directory"
 done
 
+# tavprj, which scripts start again and again, loads no library but the C library.
+needed=$(readelf -d "$prefix/bin/tavprj" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -v '^libc\.so\|^ld-linux' || true)
+[ -z "$needed" ] || fail "tavprj loads $(echo $needed)"
+
 # A small C program per library, built through pkg-config and run against the staged libraries.
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 for library in TavCor_Reg10 tav_inf veskadel; do
