@@ -7,24 +7,29 @@
 #include <string_view>
 #include <vector>
 
+/// Copies a piece to `at`, which has room for it; where it ends.
+[[gnu::always_inline]] inline char* CopyPiece(char* at, std::string_view text) {
+    const size_t size = text.size();
+    if (size >= 8 && size <= 16) {
+        // Most pieces of a row are this short: two words that overlap, without a call.
+        uint64_t first, last;
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + size - 8, sizeof last);
+        std::memcpy(at, &first, sizeof first);
+        std::memcpy(at + size - 8, &last, sizeof last);
+    } else {
+        std::memcpy(at, text.data(), size);
+    }
+    return at + size;
+}
+
 class OutputBuffer {
 public:
     explicit OutputBuffer(int fd) : m_fd(fd), m_buffer(kFlushSize) {}
 
     [[gnu::always_inline]] void append(std::string_view text) {
-        const size_t size = text.size();
-        char* at = room(size);
-        if (size >= 8 && size <= 16) {
-            // Most pieces of a row are this short: two words that overlap, without a call.
-            uint64_t first, last;
-            std::memcpy(&first, text.data(), sizeof first);
-            std::memcpy(&last, text.data() + size - 8, sizeof last);
-            std::memcpy(at, &first, sizeof first);
-            std::memcpy(at + size - 8, &last, sizeof last);
-        } else {
-            std::memcpy(at, text.data(), size);
-        }
-        m_used += size;
+        CopyPiece(room(text.size()), text);
+        m_used += text.size();
     }
     void append(char c) {
         *room(1) = c;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -53,38 +54,32 @@ std::string_view Utf8(std::string_view cp1252, std::string& scratch) {
     return scratch;
 }
 
-// A Windows-1252 text escaped in the form, without quotes. Names are mostly plain ASCII that needs no
-// escape either: one test of their words, and they are copied.
+// A Windows-1252 text escaped in the form, without quotes: the rare name that is not plain ASCII, which
+// a row copies as it is.
 template <typename Form>
 [[gnu::noinline]] void AppendCp1252Converted(OutputBuffer& out, std::string_view cp1252, std::string& scratch) {
     AppendEscaped<Form>(out, Utf8(cp1252, scratch));
 }
-template <typename Form>
-[[gnu::always_inline]] inline void AppendCp1252Escaped(OutputBuffer& out, std::string_view cp1252, bool plain,
-                                                       std::string& scratch) {
-    if (plain) [[likely]]
-        out.append(cp1252);
-    else
-        AppendCp1252Converted<Form>(out, cp1252, scratch);
-}
 
 // A number below 100,000,000 from its eight digits (EightDigitText on a little-endian machine),
-// without its leading zeros: the word is shifted and stored at once, in the row's code.
-[[gnu::always_inline]] inline void AppendDigits(OutputBuffer& out, uint64_t digits) {
+// without its leading zeros, written at `at` (room for eight bytes): the word is shifted and stored at
+// once, in the row's code. Where it ends.
+[[gnu::always_inline]] inline char* WriteDigits(char* at, uint64_t digits) {
     // The first digit that is not a zero; the last digit stays for the number 0.
     const size_t leading =
         std::min<size_t>(7, static_cast<size_t>(std::countr_zero(digits ^ 0x3030303030303030ULL)) / 8);
     digits >>= 8 * leading;
-    char* at = out.room(sizeof digits);
     std::memcpy(at, &digits, sizeof digits);
-    out.commit(at + sizeof digits - leading);
+    return at + sizeof digits - leading;
 }
 
-void AppendProjectNumber(OutputBuffer& out, uint32_t number) {
+/// The most bytes WriteProjectNumber writes.
+constexpr size_t kNumberRoom = 10;
+
+char* WriteProjectNumber(char* at, uint32_t number) {
     if (number > 99999999 || std::endian::native != std::endian::little) [[unlikely]]
-        AppendNumber(out, number);
-    else
-        AppendDigits(out, EightDigitText(number));
+        return std::to_chars(at, at + kNumberRoom, number).ptr;
+    return WriteDigits(at, EightDigitText(number));
 }
 
 // A host name of a record, at most 16 bytes, as its length and two words that hold every byte of it
@@ -223,41 +218,53 @@ public:
         uint64_t numberWord = 0; ///< "n" and the seven digits
         if (numberEntry)
             std::memcpy(&numberWord, entry.data(), sizeof numberWord);
-        m_out.append(m_rows++ == 0 ? m_firstRowStart : m_rowStart);
-        AppendCp1252Escaped<Form>(m_out, record.trimmedName, plainName, m_scratch);
-        m_out.append(m_numberField);
-        if (numberEntry)
-            AppendDigits(m_out, (numberWord & ~uint64_t{0xFF}) | '0');
-        else
-            AppendProjectNumber(m_out, record.number);
-        if (!hasPath) {
-            m_out.append(host.fieldsToNull);
-        } else if (linked) {
-            m_out.append(host.fields);
-            AppendText<Form>(m_out, platform::ToNativePath(m_directory));
-        } else {
-            m_out.append(host.fieldsToRoot);
-            if (numberEntry) {
-                char* at = m_out.room(sizeof numberWord + 4 + Form::kQuote.size());
-                std::memcpy(at, &numberWord, sizeof numberWord);
-                std::memcpy(at + sizeof numberWord, ".prj", 4);
-                if constexpr (!Form::kQuote.empty())
-                    at[sizeof numberWord + 4] = Form::kQuote[0];
-                m_out.commit(at + sizeof numberWord + 4 + Form::kQuote.size());
-            } else {
-                AppendCp1252Escaped<Form>(m_out, entry, plainEntry, m_scratch);
-                if constexpr (!Form::kQuote.empty())
-                    m_out.append(Form::kQuote[0]);
-            }
-        }
         const unsigned state = ((status & kFlagLocked) ? kLocked : 0u) | ((status & kFlagMovedOut) ? kMovedOut : 0u) |
                                (inUse ? kInUse : 0u);
+        const std::string_view tail = checkout ? std::string_view() : tailOf(record, state);
+        const std::string_view rowStart = m_rows++ == 0 ? m_firstRowStart : m_rowStart;
+        const std::string_view hostFields = !hasPath ? host.fieldsToNull : linked ? host.fields : host.fieldsToRoot;
+
+        // A row's pieces are copied into room taken once for all of them; a text that needs escaping or
+        // converting goes through the buffer, and the room is taken again behind it.
+        const size_t room = rowStart.size() + record.trimmedName.size() + std::string_view(m_numberField).size() +
+                            kNumberRoom + hostFields.size() + entry.size() + 4 + Form::kQuote.size() + tail.size();
+        char* at = m_out.room(room);
+        at = CopyPiece(at, rowStart);
+        if (plainName) [[likely]] {
+            at = CopyPiece(at, record.trimmedName);
+        } else {
+            m_out.commit(at);
+            AppendCp1252Converted<Form>(m_out, record.trimmedName, m_scratch);
+            at = m_out.room(room);
+        }
+        at = CopyPiece(at, m_numberField);
+        at = numberEntry ? WriteDigits(at, (numberWord & ~uint64_t{0xFF}) | '0') : WriteProjectNumber(at, record.number);
+        at = CopyPiece(at, hostFields);
+        if (linked) {
+            m_out.commit(at);
+            AppendText<Form>(m_out, platform::ToNativePath(m_directory));
+            at = m_out.room(room);
+        } else if (hasPath) {
+            if (numberEntry) {
+                std::memcpy(at, &numberWord, sizeof numberWord);
+                std::memcpy(at + sizeof numberWord, ".prj", 4);
+                at += sizeof numberWord + 4;
+            } else if (plainEntry) {
+                at = CopyPiece(at, entry);
+            } else {
+                m_out.commit(at);
+                AppendCp1252Converted<Form>(m_out, entry, m_scratch);
+                at = m_out.room(room);
+            }
+            at = CopyPiece(at, Form::kQuote);
+        }
         if (checkout) {
+            m_out.commit(at);
             writeOwnerAndMembers(m_out, record);
             m_out.append(m_states[state]);
             m_out.append(m_checkoutFields[static_cast<size_t>(checkout - m_checkouts.all().data())]);
         } else {
-            m_out.append(tailOf(record, state));
+            m_out.commit(CopyPiece(at, tail));
         }
     }
 
