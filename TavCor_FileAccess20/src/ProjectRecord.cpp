@@ -73,27 +73,32 @@ template <size_t kDigits> uint64_t DigitsWord(const char* end) {
     return word;
 }
 
+// The number of a decimal field of `kWidth` (at most 10) bytes at `at` of a record line, at least 8
+// bytes into it, whose bytes are all digits. Little-endian machines only.
+template <size_t kWidth> uint64_t DigitFieldValue(const char* line, size_t at) {
+    const char* end = line + at + kWidth;
+    const uint32_t low = EightDigits(DigitsWord<std::min<size_t>(kWidth, 8)>(end));
+    if constexpr (kWidth <= 8)
+        return low;
+    else
+        return uint64_t{EightDigits(DigitsWord<kWidth - 8>(end - 8))} * 100000000 + low;
+}
+
 // The decimal field of `kWidth` (at most 10) bytes at `at` of a record line, at least 8 bytes into
 // it. Fields of digits only, the usual ones, are read a word at a time; any other is read as
 // ParseDecimal reads it.
 template <size_t kWidth> bool ParseDecimalField(std::string_view line, size_t at, uint32_t& value) {
     if constexpr (std::endian::native == std::endian::little) {
         const char* end = line.data() + at + kWidth;
-        const uint64_t low = DigitsWord<std::min<size_t>(kWidth, 8)>(end);
-        if constexpr (kWidth <= 8) {
-            if (AreEightDigits(low)) {
-                value = EightDigits(low);
-                return true;
-            }
-        } else {
-            const uint64_t high = DigitsWord<kWidth - 8>(end - 8);
-            if (AreEightDigits(low) && AreEightDigits(high)) {
-                const uint64_t number = uint64_t{EightDigits(high)} * 100000000 + EightDigits(low);
-                if (number > UINT32_MAX)
-                    return false;
-                value = static_cast<uint32_t>(number);
-                return true;
-            }
+        bool digits = AreEightDigits(DigitsWord<std::min<size_t>(kWidth, 8)>(end));
+        if constexpr (kWidth > 8)
+            digits = digits && AreEightDigits(DigitsWord<kWidth - 8>(end - 8));
+        if (digits) {
+            const uint64_t number = DigitFieldValue<kWidth>(line.data(), at);
+            if (number > UINT32_MAX)
+                return false;
+            value = static_cast<uint32_t>(number);
+            return true;
         }
     }
     return ParseDecimal(line.substr(at, kWidth), value);
@@ -164,6 +169,13 @@ bool ParseHex(std::string_view text, uint32_t& value) {
     return true;
 }
 
+// The number of eight hexadecimal digits (either case). Little-endian machines only.
+uint32_t HexFieldValue(const char* digits) {
+    uint64_t word;
+    std::memcpy(&word, digits, sizeof word);
+    return __builtin_bswap32(HexBytes(HexDigitPairs(word))); // the first digits are the most significant
+}
+
 // Eight hexadecimal digits of a record line: words at a time on little-endian machines.
 [[gnu::always_inline]] inline bool ParseHexField(const char* digits, uint32_t& value) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -171,11 +183,37 @@ bool ParseHex(std::string_view text, uint32_t& value) {
         std::memcpy(&word, digits, sizeof word);
         if (!AreEightHexDigits(word))
             return false;
-        const uint32_t bytes = HexBytes(HexDigitPairs(word));
-        value = __builtin_bswap32(bytes); // the first digits are the most significant
+        value = HexFieldValue(digits);
         return true;
     }
     return ParseHex(std::string_view(digits, 8), value);
+}
+
+// Whether the number fields of a record line (columns 52-58, 60-61, 65-74 and 102-104) hold digits only
+// and its creation time (76-83) hexadecimal digits only, as nearly every line's do: sixteen columns at
+// a time, without a processor-specific instruction. Such a line's fields need no test of their own.
+bool HasOnlyDigitsInFields(const char* line) {
+    // Signed bytes: those from 0x80 on are below every range. A lane of -1 in a mask is a column
+    // that may hold anything here (a separator, the flag, a column of another field).
+    using Columns = int8_t __attribute__((vector_size(16)));
+    auto at = [line](size_t column) {
+        Columns columns;
+        std::memcpy(&columns, line + column, sizeof columns);
+        return columns;
+    };
+    auto digits = [](Columns columns) { return (columns >= '0') & (columns <= '9'); };
+    const Columns kAnyFrom52 = {0, 0, 0, 0, 0, 0, 0, -1, 0, 0, -1, -1, -1, 0, 0, 0};
+    const Columns kAnyFrom68 = {0, 0, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Columns kHexFrom68 = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+    const Columns kAnyFrom90 = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, -1};
+    const Columns from68 = at(68);
+    const Columns lower = from68 | 0x20; // only "A" to "F" and "a" to "f" become "a" to "f"
+    const Columns hexLetters = (lower >= 'a') & (lower <= 'f') & kHexFrom68;
+    const Columns valid = (digits(at(52)) | kAnyFrom52) & (digits(from68) | hexLetters | kAnyFrom68) &
+                          (digits(at(90)) | kAnyFrom90);
+    uint64_t halves[2];
+    std::memcpy(halves, &valid, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t{0};
 }
 
 void PutUint32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
@@ -286,11 +324,22 @@ bool ParseRecordView(std::string_view line, int containers, PrjView& view) {
     // The length is checked: every field is where the layout puts it.
     auto field = [&line](size_t at, size_t width) { return std::string_view(line.data() + at, width); };
     uint32_t number = 0, dataVersion = 0, dbKey = 0, created = 0, owner = 0;
-    if (!ParseDecimalField<7>(line, 52, number) || number > kMaxProjectNumber ||
-        !ParseDecimalField<2>(line, 60, dataVersion) || static_cast<uint8_t>(line[63]) < 0x20 ||
-        !ParseDecimalField<10>(line, 65, dbKey) || !ParseHexField(line.data() + 76, created) ||
-        !ParseDecimalField<3>(line, 102, owner))
+    if (static_cast<uint8_t>(line[63]) < 0x20)
         return false;
+    if (std::endian::native == std::endian::little && HasOnlyDigitsInFields(line.data())) {
+        const uint64_t key = DigitFieldValue<10>(line.data(), 65);
+        if (key > UINT32_MAX)
+            return false;
+        number = static_cast<uint32_t>(DigitFieldValue<7>(line.data(), 52)); // seven digits: at most the highest
+        dataVersion = static_cast<uint32_t>(DigitFieldValue<2>(line.data(), 60));
+        dbKey = static_cast<uint32_t>(key);
+        created = HexFieldValue(line.data() + 76);
+        owner = static_cast<uint32_t>(DigitFieldValue<3>(line.data(), 102));
+    } else if (!ParseDecimalField<7>(line, 52, number) || number > kMaxProjectNumber ||
+               !ParseDecimalField<2>(line, 60, dataVersion) || !ParseDecimalField<10>(line, 65, dbKey) ||
+               !ParseHexField(line.data() + 76, created) || !ParseDecimalField<3>(line, 102, owner)) {
+        return false;
+    }
     view.memberCount = static_cast<size_t>(containers) * 4;
     // Two containers at a time on little-endian machines, an odd one first on its own.
     const size_t count = static_cast<size_t>(containers);

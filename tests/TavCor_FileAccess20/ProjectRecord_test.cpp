@@ -79,6 +79,36 @@ TEST(ProjectRecord, HexFieldsTakeEitherCaseAndNoOtherByte) {
     }
 }
 
+TEST(ProjectRecord, NumberFieldsTakeDigitsWithBlankPaddingAndNoOtherByte) {
+    // Lines whose fields are all digits are read sixteen columns at a time, the others field by field:
+    // both ways must agree in every column of number, data version, database key and owner.
+    const std::string line = FormatRecordLine(Sample(1), 1);
+    for (size_t field : {size_t{52}, size_t{60}, size_t{65}, size_t{102}}) {
+        const size_t width = field == 52 ? 7 : field == 60 ? 2 : field == 65 ? 10 : 3;
+        for (size_t column = field; column < field + width; ++column)
+            for (char near : {'/', ':', 'a', '\0', '\x80', '\xB0', '\xB9'}) {
+                std::string broken = line;
+                broken[column] = near;
+                EXPECT_FALSE(ParseRecordLine(broken, 1)) << column << " " << int(near);
+            }
+    }
+    std::string padded = line;
+    padded.replace(52, 7, "  4711 ").replace(60, 2, "3 ").replace(65, 10, "        12").replace(102, 3, " 5 ");
+    const auto parsed = ParseRecordLine(padded, 1);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->number, 4711u);
+    EXPECT_EQ(parsed->dataVersion, 3u);
+    EXPECT_EQ(parsed->dbKey, 12u);
+    EXPECT_EQ(parsed->owner, 5u);
+    std::string zeros = line;
+    zeros.replace(52, 7, "0000000").replace(60, 2, "00").replace(65, 10, "0000000000").replace(102, 3, "000");
+    const auto zero = ParseRecordLine(zeros, 1);
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->number + zero->dataVersion + zero->dbKey + zero->owner, 0u);
+    std::string beyond = line;
+    EXPECT_FALSE(ParseRecordLine(beyond.replace(65, 10, "4294967296"), 1)) << "a key beyond 32 bits";
+}
+
 TEST(ProjectRecord, EightDigitTextOfNumbersAtEveryCarry) {
     for (uint32_t number :
          {0u,     1u,     9u,      10u,     99u,      100u,     999u,     1000u,     9999u,     10000u,   10099u,
