@@ -77,6 +77,9 @@ public:
     /// The same, refusing with 50 a symbolic link in the last component and anything but a regular file.
     static std::optional<File> openNativeNoFollow(const std::string& nativePath, Access access, ShareMode share,
                                                   Disposition disposition);
+    /// Opens an existing file of a product path as openNativeNoFollow does: for files in a shared
+    /// directory, where a planted link or FIFO must never stand in for the file.
+    static std::optional<File> openNoFollow(std::string_view productPath, Access access, ShareMode share);
     /// Opens `name` in the open directory `directoryFd` as openNativeNoFollow does.
     static std::optional<File> openAt(int directoryFd, const std::string& name, Access access, ShareMode share,
                                       Disposition disposition);

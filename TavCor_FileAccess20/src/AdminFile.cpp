@@ -4,8 +4,8 @@
 #include "AdminText.h"
 #include "AdministrationGate.h"
 #include "DamageReports.h"
-#include "platform/LastError.h"
 #include "TavCor_FileAccess20/Users.h"
+#include "platform/LastError.h"
 
 #include <atomic>
 #include <charconv>
@@ -137,12 +137,11 @@ AdminFile::AdminFile(platform::File file, std::string path, AdminGeometry geomet
     : m_file(std::move(file)), m_path(std::move(path)), m_geometry(geometry) {}
 
 std::optional<AdminFile> AdminFile::open(const std::string& productPath, platform::Access access) {
-    auto file =
-        platform::File::open(productPath, access, platform::ShareMode::ShareAll, platform::Disposition::OpenExisting);
+    // The administration lies in a shared folder: a link or FIFO planted at its name is never used.
+    auto file = platform::File::openNoFollow(productPath, access, platform::ShareMode::ShareAll);
     // A user who may only read the administration still looks projects up.
     if (!file && access != platform::Access::Read && platform::GetLastError() == platform::kErrorAccessDenied)
-        file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
-                                    platform::Disposition::OpenExisting);
+        file = platform::File::openNoFollow(productPath, platform::Access::Read, platform::ShareMode::ShareAll);
     if (!file)
         return std::nullopt;
     std::string start(kStartBytes, '\0');

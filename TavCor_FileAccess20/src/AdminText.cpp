@@ -1,9 +1,9 @@
 // Whole-file reads and atomic writes of small text files.
 #include "AdminText.h"
 
+#include "TavCor_FileAccess20/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
-#include "TavCor_FileAccess20/FileAccess.h"
 
 #include <atomic>
 #include <unistd.h>
@@ -31,9 +31,9 @@ void InjectReplaceFault(int call) {
     g_stepsSeen = 0;
 }
 
+// The files read here lie in shared directories: a link or FIFO planted at the name is refused.
 std::optional<std::string> ReadTextFile(const std::string& productPath) {
-    auto file = platform::File::open(productPath, platform::Access::Read, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(productPath, platform::Access::Read, platform::ShareMode::ShareAll);
     if (!file)
         return std::nullopt;
     std::string text;

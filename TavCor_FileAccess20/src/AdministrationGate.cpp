@@ -4,9 +4,9 @@
 #include "AccessTrace.h"
 #include "AdminFile.h"
 #include "ProjectIndex.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
 #include "platform/LastError.h"
 #include "platform/ProductPath.h"
-#include "TavCor_FileAccess20/ProjectStore.h"
 
 #include <chrono>
 #include <mutex>
@@ -78,8 +78,8 @@ bool IsCurrentFile(const platform::File& file, const std::string& productPath) {
 int KeepAdministration(const std::string& productPath) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs());
     for (;;) {
-        auto file = platform::File::open(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll,
-                                         platform::Disposition::OpenExisting);
+        auto file =
+            platform::File::openNoFollow(productPath, platform::Access::ReadWrite, platform::ShareMode::ShareAll);
         if (!file)
             return platform::GetLastError() == platform::kErrorFileNotFound ? -2 : -1;
         // Kept already by this process (a command inside another): nothing more to take.

@@ -3,14 +3,14 @@
 
 #include "AdminFile.h"
 #include "AdminText.h"
-#include "TavCor_Reg10/TavReg.h"
-#include "platform/Encoding.h"
-#include "platform/FileSystem.h"
-#include "platform/Identity.h"
 #include "TavCor_FileAccess20/AdminLines.h"
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_FileAccess20/NetworkAccess.h"
 #include "TavCor_FileAccess20/ProjectRecord.h"
+#include "TavCor_Reg10/TavReg.h"
+#include "platform/Encoding.h"
+#include "platform/FileSystem.h"
+#include "platform/Identity.h"
 
 #include <charconv>
 #include <functional>
@@ -119,8 +119,7 @@ int lzuGetCountOfUserContainers() {
     std::string path;
     if (lffnamC(kSlotAdministration, "project.dat", path) != 0)
         return configured;
-    auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
     std::string start(kCountedBytes, '\0');
     int64_t got = file ? file->readAt(start.data(), start.size(), 0) : -1;
     if (got <= 0)

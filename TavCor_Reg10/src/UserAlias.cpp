@@ -3,10 +3,11 @@
 
 #include "TavCor_Reg10/src/SetupPaths.h"
 #include "platform/Encoding.h"
+#include "platform/FileSystem.h"
 #include "platform/Identity.h"
 #include "platform/ProductPath.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace tavcor {
 
@@ -42,6 +43,19 @@ bool AccountMatches(std::string_view lineAccount, const AccountNames& names) {
     return platform::EqualsNoCase(qualifier, names.computer) || platform::EqualsNoCase(qualifier, names.domain);
 }
 
+// The file lies in the shared administration folder: a link or FIFO planted there is no alias file.
+std::optional<std::string> ReadAliasFile(const std::string& path) {
+    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
+    if (!file)
+        return std::nullopt;
+    std::string text;
+    char block[4096];
+    int64_t count;
+    while ((count = file->read(block, sizeof block)) > 0)
+        text.append(block, static_cast<size_t>(count));
+    return count == 0 ? std::optional<std::string>(std::move(text)) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> FindAliasUser(std::istream& aliasLines, const AccountNames& names) {
@@ -69,10 +83,10 @@ std::optional<std::string> AliasFilePath() {
 }
 
 std::string ProductUserOf(std::string_view account) {
-    if (auto file = AliasFilePath()) {
-        std::ifstream lines(platform::ToNativePath(*file), std::ios::binary);
-        AccountNames names{std::string(account), platform::ComputerName(), platform::DomainName()};
-        if (lines) {
+    if (auto path = AliasFilePath()) {
+        if (auto text = ReadAliasFile(*path)) {
+            std::istringstream lines(*text);
+            AccountNames names{std::string(account), platform::ComputerName(), platform::DomainName()};
             if (auto user = FindAliasUser(lines, names))
                 return *user;
         }

@@ -177,6 +177,10 @@ std::optional<File> File::openNativeNoFollow(const std::string& native, Access a
     return openIn(AT_FDCWD, native, native, access, share, disposition, true);
 }
 
+std::optional<File> File::openNoFollow(std::string_view productPath, Access access, ShareMode share) {
+    return openNativeNoFollow(ToNativePath(productPath), access, share, Disposition::OpenExisting);
+}
+
 std::optional<File> File::openAt(int directoryFd, const std::string& name, Access access, ShareMode share,
                                  Disposition disposition) {
     return openIn(directoryFd, name, name, access, share, disposition, true);
@@ -229,9 +233,8 @@ std::optional<File> File::openIn(int directoryFd, const std::string& name, const
 }
 
 int64_t File::read(void* buffer, uint64_t size) {
-    return TransferAll(size, false, [&](uint64_t done) {
-        return ::read(m_fd, static_cast<char*>(buffer) + done, size - done);
-    });
+    return TransferAll(size, false,
+                       [&](uint64_t done) { return ::read(m_fd, static_cast<char*>(buffer) + done, size - done); });
 }
 
 int64_t File::readAt(void* buffer, uint64_t size, uint64_t offset) {
@@ -241,9 +244,8 @@ int64_t File::readAt(void* buffer, uint64_t size, uint64_t offset) {
 }
 
 int64_t File::write(const void* buffer, uint64_t size) {
-    return TransferAll(size, true, [&](uint64_t done) {
-        return ::write(m_fd, static_cast<const char*>(buffer) + done, size - done);
-    });
+    return TransferAll(
+        size, true, [&](uint64_t done) { return ::write(m_fd, static_cast<const char*>(buffer) + done, size - done); });
 }
 
 int64_t File::writeAt(const void* buffer, uint64_t size, uint64_t offset) {

@@ -13,7 +13,3 @@ bool GetAdministrationDirectory(std::string& path);
 /// line there; when data.cfg cannot be read, numbered message 3/1 with the path and the system error
 /// text is shown as an error.
 bool GetShareOfThisComputer(std::string& sharePath);
-
-/// The whole content of a file (product path), streamed in blocks; nothing when it cannot be opened
-/// or read (last error set).
-std::optional<std::string> ReadWholeTextFile(const std::string& path);

@@ -1,19 +1,20 @@
 // Building the host table.
 #include "quillon/window/HostTableBuilder.h"
 
-#include "platform/Encoding.h"
-#include "quillon/app/InstallationPaths.h"
 #include "TavCor_FileAccess20/AdminLines.h"
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "TavCor_FileAccess20/NetworkAccess.h"
 #include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/TextFiles.h"
 #include "TavCor_FileAccess20/Users.h"
+#include "platform/Encoding.h"
+#include "quillon/app/InstallationPaths.h"
 
 #include <algorithm>
 
 std::vector<std::string> DataCfgHosts() {
     std::vector<std::string> hosts;
-    auto text = ReadWholeTextFile(lffnamC_new(kSlotAdministration, "data.cfg"));
+    auto text = store::ReadTextFile(lffnamC_new(kSlotAdministration, "data.cfg"));
     if (!text)
         return hosts;
     for (std::string_view line : AdminFileLines(*text)) {
@@ -30,8 +31,8 @@ bool HasCheckoutFile(const std::string& host) {
 }
 
 HostTableBuilder::HostTableBuilder(HostTable& table, AdminServerName admin, bool pingAllowed, HostProbe& probe)
-    : m_table(table), m_admin(std::move(admin)), m_pingAllowed(pingAllowed), m_probe(probe),
-      m_networked(lfnetg() != 0), m_userCount(32 * lzuGetCountOfUserContainers()) {}
+    : m_table(table), m_admin(std::move(admin)), m_pingAllowed(pingAllowed), m_probe(probe), m_networked(lfnetg() != 0),
+      m_userCount(32 * lzuGetCountOfUserContainers()) {}
 
 BuildResult HostTableBuilder::build(BuildProgress& progress) {
     UserInfo user;

@@ -3,10 +3,10 @@
 // and symbolic links inside a project are removed or copied as links.
 #include "StoreFixture.h"
 
-#include "platform/FileSystem.h"
 #include "TavCor_FileAccess20/NetIdentity.h"
 #include "TavCor_FileAccess20/NetworkAccess.h"
 #include "TavCor_FileAccess20/Users.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <sys/mount.h>
@@ -182,6 +182,33 @@ TEST_F(ProjectBoundaries, ALinkPlantedAboveAProjectOrTheAdministrationIsNeverAct
     EXPECT_NE(lzuSetCountOfUserContainers(2), 0);
     EXPECT_EQ(ReadFile(outside + "/Net/net.id"), "victim");
     EXPECT_EQ(std::distance(fs::directory_iterator(outside + "/Net"), fs::directory_iterator()), 1);
+}
+
+// Files of the administration replaced by links to copies outside it, as anyone who may write the
+// shared folder could plant them: nothing is read from them or written through them.
+TEST_F(ProjectBoundaries, AdministrationFilesPlantedAsLinksAreNeitherReadNorWrittenThrough) {
+    create("Inside");
+    lzende();
+    const std::string admin = m_installation->nativeAdminDirectory();
+    const std::string outside = m_installation->root() + "/outside";
+    fs::create_directories(outside);
+    for (const char* name : {"project.dat", "data.cfg", "user.cfg"}) {
+        fs::rename(admin + "/" + name, outside + "/" + name);
+        fs::create_symlink(outside + "/" + name, admin + "/" + name);
+    }
+    const std::string before = ReadFile(outside + "/project.dat").value();
+    lzinit();
+
+    PRJ record;
+    EXPECT_NE(get_project_info("Inside", record), 0);
+    uint32_t number = 0;
+    std::string directory;
+    EXPECT_NE(ltbpcrC(kSlotAdministration, "Other", "HOSTA", {}, false, number, directory), 0);
+    EXPECT_EQ(ReadFile(outside + "/project.dat"), before);
+    std::vector<std::string> hosts;
+    get_host_list(hosts);
+    EXPECT_EQ(hosts, std::vector<std::string>{});
+    EXPECT_EQ(lzugnaC(1), "");
 }
 
 } // namespace

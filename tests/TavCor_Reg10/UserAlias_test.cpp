@@ -1,6 +1,7 @@
 // The product user of an operating-system account through the user alias file.
 #include "TavCor_Reg10/TavReg.h"
 #include "TavCor_Reg10/src/UserAlias.h"
+#include "tests/support/HeldFifo.h"
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/Identity.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -97,6 +99,28 @@ TEST_F(CadUserTest, LoginNameOfTheProcess) {
     length = static_cast<int>(login.size());
     EXPECT_EQ(NSYST_GetUserName(buffer, &length), 0);
     EXPECT_EQ(length, static_cast<int>(login.size()) + 1);
+}
+
+// The alias file lies in the shared administration folder: a link planted in its place maps nobody,
+// and a FIFO there does not hang whoever asks for the product user.
+TEST_F(CadUserTest, AliasFilePlantedAsLinkOrFifoIsNoAliasFile) {
+    useAliasFile("jdoe:sysadm\n");
+    const std::string alias = m_dir / "server/Net/usralias.cfg";
+    std::filesystem::rename(alias, m_dir / "aliases");
+    std::filesystem::create_symlink(m_dir / "aliases", alias);
+    char buffer[260];
+    int length = sizeof(buffer);
+    EXPECT_EQ(NSYST_MapOSUserToCADUser("jdoe", buffer, &length), 1);
+    EXPECT_STREQ(buffer, "jdoe");
+
+    std::filesystem::remove(alias);
+    testsupport::HeldFifo fifo(alias);
+    length = sizeof(buffer);
+    int mapped = 0;
+    EXPECT_TRUE(
+        fifo.endsWithin(std::chrono::seconds(5), [&] { mapped = NSYST_MapOSUserToCADUser("jdoe", buffer, &length); }));
+    EXPECT_EQ(mapped, 1);
+    EXPECT_STREQ(buffer, "jdoe");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/LastError.h"
 #include "quillon/checkout/CheckoutDate.h"
 #include "quillon/checkout/CheckoutFiles.h"
+#include "tests/support/HeldFifo.h"
 
 #include <filesystem>
 
@@ -178,6 +179,41 @@ TEST_F(CheckoutTest, FailuresShowTheCannotOpenMessageAndLeaveNoFile) {
     EXPECT_NE(m_ui.boxes[1].text.find(platform::ErrorText(platform::kErrorFilenameTooLong)), std::string::npos);
     for (const auto& entry : fs::directory_iterator(m_installation->nativeAdminDirectory()))
         EXPECT_NE(entry.path().extension(), ".out") << entry.path();
+}
+
+// Anyone may write the shared folder: a link planted there must not show another file's text (a key
+// of the reader's as "comment"), and a FIFO must not hang every workstation that reads the folder.
+TEST_F(CheckoutTest, PlantedLinksAndFifosAreRefusedAsFilesThatCannotBeOpened) {
+    const std::string secret = m_installation->root() + "/id_rsa";
+    testsupport::WriteFile(secret, "[Comment]\nPRIVATE KEY\n");
+    fs::create_symlink(secret, adminFile("LINKED.out"));
+    testsupport::HeldFifo fifo(adminFile("PIPED.out"));
+    for (const char* name : {"LINKED", "PIPED"}) {
+        const std::string path = m_installation->adminDirectory() + "\\" + name + ".out";
+        m_ui.boxes.clear();
+        std::string value = "stale";
+        CheckoutItems all;
+        bool read = true;
+        int displayed = 0;
+        auto readers = [&] {
+            EXPECT_EQ(ReadCheckoutItem(path, nullptr, value, kItemComment), 0);
+            read = ReadCheckoutItems(path, nullptr, all);
+            displayed = DisplayCheckoutInfo(name);
+        };
+        if (std::string(name) == "PIPED")
+            ASSERT_TRUE(fifo.endsWithin(std::chrono::seconds(5), readers)) << "a reader waited on the FIFO";
+        else
+            readers();
+        EXPECT_EQ(value, "") << name;
+        EXPECT_FALSE(read) << name;
+        EXPECT_EQ(displayed, -2) << name;
+        ASSERT_EQ(m_ui.boxes.size(), 2u) << name;
+        for (const platform::MessageBoxRequest& box : m_ui.boxes) {
+            EXPECT_EQ(box.icon, platform::Icon::Error) << name;
+            EXPECT_NE(box.text.find(std::string(name) + ".out cannot be opened"), std::string::npos) << box.text;
+            EXPECT_EQ(box.text.find("PRIVATE KEY"), std::string::npos) << box.text;
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The version check and the conversion of old administration files.
 #include "AdministrationReplace.h"
 #include "LineStream.h"
-#include "quillon/admin/MaintenanceHold.h"
 #include "Report.h"
+#include "quillon/admin/MaintenanceHold.h"
 
+#include "TavCor_FileAccess20/FileAccess.h"
+#include "TavCor_FileAccess20/NetworkAccess.h"
+#include "TavCor_FileAccess20/ProjectStore.h"
+#include "TavCor_FileAccess20/Users.h"
 #include "TavCor_UtilityLanguage10/UtilityLanguage.h"
 #include "TavCor_UtilityUserInfo10/UtilityUserInfo.h"
 #include "platform/FileSystem.h"
@@ -12,10 +16,6 @@
 #include "quillon/admin/Conversion.h"
 #include "quillon/admin/OldLayouts.h"
 #include "quillon/app/MessageOutput.h"
-#include "TavCor_FileAccess20/FileAccess.h"
-#include "TavCor_FileAccess20/NetworkAccess.h"
-#include "TavCor_FileAccess20/ProjectStore.h"
-#include "TavCor_FileAccess20/Users.h"
 
 #include <cstdio>
 
@@ -28,8 +28,7 @@ constexpr int kFirstWindowCodePageVersion = 18;
 constexpr uint32_t kCounterRaiseLimit = 9999899;
 
 std::optional<platform::File> OpenAdministration(platform::ShareMode share) {
-    return platform::File::open(lffnamC_new(kSlotAdministration, "project.dat"), platform::Access::Read, share,
-                                platform::Disposition::OpenExisting);
+    return platform::File::openNoFollow(lffnamC_new(kSlotAdministration, "project.dat"), platform::Access::Read, share);
 }
 
 // The header and the first record line of an open file.

@@ -59,10 +59,10 @@ void RemoveLineEnd(std::string& line) {
         line.pop_back();
 }
 
-// A check-out file opened to read; numbered message 3/1 as an error when it cannot be.
+// A check-out file opened to read; numbered message 3/1 as an error when it cannot be. Anyone may
+// write the shared folder: a link planted there or a FIFO is refused, never read in the file's place.
 std::optional<platform::File> OpenCheckoutFile(std::string_view path) {
-    auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
     if (!file) {
         std::string reason = GetSystemErrorText();
         MessageOutput(kMessageError, "%s\n\n%s", GetMessageText(3, 1, path).c_str(), reason.c_str());
