@@ -233,6 +233,26 @@ TEST_F(TavprjTest, ALinkProjectShowsTheDirectoryItNamesAndIsTestedThere) {
     EXPECT_NE(run.out.find("Archive\t5\tHOSTB\t" + target + "\tanna\tbert\tin use\t"), std::string::npos) << run.out;
 }
 
+TEST_F(TavprjTest, AProjectCheckoutFileIsFoundInAnyCaseAndOnlyForItsEntry) {
+    // Archive's directory is named after it; Xrchive's entry has the same length and last letter.
+    const std::string administration = installation.nativeAdminDirectory() + "/project.dat";
+    installation.writeAdminFile("project.dat", *ReadFile(administration) +
+                                                   FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagByName), 1) +
+                                                   "\n" +
+                                                   FormatRecordLine(Record("Xrchive", "HOSTB", 6, kFlagByName), 1) +
+                                                   "\n");
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Archive"), "\\\\HOSTB\\data\\prj\\Archive.prj", "x"), 1);
+    std::filesystem::rename(installation.nativeAdminDirectory() + "/Archive.out",
+                            installation.nativeAdminDirectory() + "/ARCHIVE.OUT");
+    const ProgramRun run = tavprj({"projects"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Split(run.out, '\n');
+    ASSERT_EQ(lines.size(), 6u) << run.out;
+    EXPECT_EQ(Split(lines[4], '\t')[8], "WS01") << lines[4];
+    EXPECT_EQ(Split(lines[5], '\t')[8], "") << lines[5];
+    EXPECT_EQ(Split(lines[0], '\t')[8], "") << lines[0];
+}
+
 TEST_F(TavprjTest, HostsAndCheckouts) {
     const CheckoutEntry quay{"HOSTB", "Quay", "\\\\HOSTB\\data\\prj\\n0000004.prj"};
     ASSERT_EQ(WriteHostCheckoutFile(nullptr, {&quay, 1}, "two\nlines"), 1);

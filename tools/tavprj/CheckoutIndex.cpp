@@ -51,6 +51,20 @@ CheckoutIndex::CheckoutIndex(const std::string& administrationDirectory) {
         m_byFileName.emplace(platform::UpperCp1252(entry.name), m_all.size());
         m_all.push_back(std::move(listing));
     } while (search->next(entry));
+    // The first file of a name in any case holds it, as a lookup of the file name would find it.
+    constexpr std::string_view kSuffix = ".OUT";
+    for (const auto& [upperName, index] : m_byFileName) {
+        if (m_all[index].hostCheckout || !upperName.ends_with(kSuffix))
+            continue;
+        std::string stem = upperName.substr(0, upperName.size() - kSuffix.size());
+        m_stemMarks.set(StemMark(stem));
+        m_projectsByStem.emplace(std::move(stem), index);
+    }
+}
+
+size_t CheckoutIndex::StemMark(std::string_view stem) {
+    const unsigned last = stem.empty() ? 0u : platform::UpperCp1252(static_cast<unsigned char>(stem.back()));
+    return (stem.size() * 257 + last) % kStemMarks;
 }
 
 const CheckoutListing* CheckoutIndex::forHost(std::string_view host) const {
@@ -59,8 +73,21 @@ const CheckoutListing* CheckoutIndex::forHost(std::string_view host) const {
 }
 
 const CheckoutListing* CheckoutIndex::forProjectEntry(std::string_view entry) const {
-    if (m_all.empty())
+    if (m_projectsByStem.empty())
         return nullptr;
-    auto found = m_byFileName.find(platform::UpperCp1252(ProjectCheckoutFileName(entry)));
-    return found != m_byFileName.end() && !m_all[found->second].hostCheckout ? &m_all[found->second] : nullptr;
+    // The file is named after the entry without its extension (ProjectCheckoutFileName).
+    constexpr std::string_view kExtension = ".prj";
+    const std::string_view stem = entry.ends_with(kExtension) ? entry.substr(0, entry.size() - kExtension.size())
+                                                              : entry.substr(0, entry.rfind('.'));
+    if (!m_stemMarks.test(StemMark(stem)))
+        return nullptr;
+    char upper[64];
+    if (stem.size() > sizeof upper) [[unlikely]] {
+        auto found = m_projectsByStem.find(platform::UpperCp1252(stem));
+        return found != m_projectsByStem.end() ? &m_all[found->second] : nullptr;
+    }
+    for (size_t i = 0; i < stem.size(); ++i)
+        upper[i] = static_cast<char>(platform::UpperCp1252(static_cast<unsigned char>(stem[i])));
+    auto found = m_projectsByStem.find(std::string_view(upper, stem.size()));
+    return found != m_projectsByStem.end() ? &m_all[found->second] : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "CheckoutIndex.h"
 #include "Listings.h"
 #include "TextForms.h"
+#include "TextHash.h"
 
 #include "platform/Encoding.h"
 #include "platform/FileSystem.h"
@@ -88,11 +89,6 @@ struct HostKey {
     uint64_t words[2] = {0, 0};
     size_t size = 0;
     bool operator==(const HostKey&) const = default;
-};
-
-struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
 std::optional<HostKey> KeyOf(std::string_view name) {
