@@ -60,8 +60,9 @@ struct JsonForm {
         const char* in = value.data();
         const size_t size = value.size();
         if (size >= 8) {
-            uint64_t marks = Marks<uint64_t>(in + size - 8, ~uint64_t{0});
-            for (size_t at = 0; at + 8 < size; at += 8)
+            // The first and the last word, which overlap, hold a text of up to sixteen bytes.
+            uint64_t marks = Marks<uint64_t>(in, ~uint64_t{0}) | Marks<uint64_t>(in + size - 8, ~uint64_t{0});
+            for (size_t at = 8; at + 8 < size; at += 8)
                 marks |= Marks<uint64_t>(in + at, ~uint64_t{0});
             return marks == 0;
         }
