@@ -363,6 +363,26 @@ void AdminFile::noteLine(int position, uint64_t offset, uint64_t length, bool wh
     m_map.nextOffset = offset + length;
 }
 
+bool AdminFile::appendUnderWay(int position, uint64_t offset) {
+    if (holds(position))
+        return false; // nobody else writes a line this handle holds
+    // A write into the page cache shows its first page before the next one, so a line that runs over
+    // a page boundary can be seen half written; its writer unlocks it only once it is whole.
+    const uint64_t lineLength = m_geometry.lineLength();
+    const uint32_t error = platform::GetLastError();
+    bool underWay = !m_file.lockRange(offset, lineLength, false, 0);
+    if (underWay) {
+        underWay = platform::GetLastError() == platform::kErrorLockViolation;
+    } else {
+        m_file.unlockRange(offset, lineLength);
+        std::string line(lineLength, '\0');
+        underWay = m_file.readAt(line.data(), line.size(), offset) == static_cast<int64_t>(line.size()) &&
+                   line.find('\n') == line.size() - 1;
+    }
+    platform::SetLastError(error);
+    return underWay;
+}
+
 namespace {
 
 // How many lines at the start of `data` are sound: whole, of the line length, with a line feed as their
@@ -407,6 +427,7 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
     bool ok = true;
     bool stopped = false;
     bool ended = false;
+    bool appending = false; // the last line is still being written: no verdict on this file
     while (!stopped) {
         int64_t got = m_file.readAt(block.data(), block.size(), offset);
         if (got < 0) {
@@ -476,6 +497,12 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
             flushRun();
             if (stopped)
                 break;
+            if (end == std::string_view::npos && !full && rest.size() < lineLength &&
+                appendUnderWay(position, offset + at)) {
+                appending = true; // not a line of the file yet
+                at = runStart = data.size();
+                break;
+            }
             noteLine(position, offset + at, length, false);
             damagedLines.push_back(static_cast<int64_t>(position) + 1);
             if (!visit(position, rest.substr(0, std::min<size_t>(lineLength, rest.size())), true))
@@ -505,7 +532,7 @@ bool AdminFile::forEachBlock(const std::function<bool(int, std::string_view, boo
         }
     }
     m_block = std::move(block);
-    if (ended && ok && m_map.passStamp && m_map.scanned == position - 1) {
+    if (ended && ok && !appending && m_map.passStamp && m_map.scanned == position - 1) {
         auto now = StampOf(m_file.fd());
         if (now && *now == *m_map.passStamp)
             Remember(Verdict{*now, m_map.firstMisplaced == 0, m_map.firstMisplaced + 1});

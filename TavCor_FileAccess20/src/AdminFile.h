@@ -6,7 +6,8 @@
 // A damaged file (a line longer or shorter than the others, a line with the other line end) is read
 // line end by line end: position i is the i-th line behind the header wherever it starts, a damaged
 // line holds no record, and the lines behind it are found again. Such a file is never written in
-// place: a line written at its computed offset would run across other lines.
+// place: a line written at its computed offset would run across other lines. An unended last line
+// whose lock another handle holds is an append under way, not damage.
 #pragma once
 
 #include "platform/FileSystem.h"
@@ -139,6 +140,9 @@ private:
     /// Maps `count` sound lines in a row from line `position`.
     void noteSoundLines(int position, uint64_t offset, int count);
     bool enterAsWriter(int position);
+    /// True when the unended last line at `offset` is an append under way: another handle holds its
+    /// lock and writes on, or has just finished it.
+    bool appendUnderWay(int position, uint64_t offset);
     platform::File m_file;
     std::string m_path;
     AdminGeometry m_geometry;

@@ -1,11 +1,13 @@
 // project.dat with a damaged line: readers find every other record, a line out of place stops every
-// change before it touches anything, and a damaged line of the record length is never reused.
+// change before it touches anything, and a damaged line of the record length is never reused. A half
+// line at the end whose writer still holds it is an append under way.
 #include "StoreFixture.h"
 
 #include "platform/ScriptedUserInterface.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -96,6 +98,42 @@ TEST_F(DamagedLines, ADamagedLineOfTheRecordLengthIsSkippedAndNeverReused) {
     EXPECT_EQ(file.substr(11, 2), "P5") << "the free slot is reused";
     PRJ record;
     EXPECT_EQ(get_project_info("P6", record), 0);
+}
+
+TEST_F(DamagedLines, AnUnendedLastLineIsAnAppendWhileItsWriterHoldsIt) {
+    create("P5");
+    const std::string whole = testsupport::ReadFile(projectDat()).value_or("");
+    const size_t lineLength = whole.find('\n', 11) + 1 - 11;
+    const size_t half = whole.size() - lineLength / 2;
+    const auto list = [] {
+        std::vector<std::string> names;
+        ltbpliC_visit(kSlotAdministration, kPrjListAll, nullptr, [&](const PRJ& listed) {
+            names.push_back(TrimProjectName(listed.name));
+            return true;
+        });
+        return names;
+    };
+    // Another workstation has locked the last line and written its first half so far.
+    int writer = open_prj_info(kSlotAdministration, kPrjOpenReadWrite);
+    ASSERT_EQ(lock_prj_info(writer, 5, kPrjLock), 0);
+    std::filesystem::resize_file(projectDat(), half);
+    UnCachPrjList();
+    uint32_t number = 0;
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "P3", number), 0);
+    EXPECT_EQ(list(), (std::vector<std::string>{"P1", "P2", "P4"}));
+    EXPECT_TRUE(m_ui.boxes.empty());
+    {
+        std::ofstream rest(projectDat(), std::ios::binary | std::ios::app);
+        rest << whole.substr(half);
+    }
+    close_prj_info(writer);
+    EXPECT_EQ(list(), (std::vector<std::string>{"P1", "P2", "P4", "P5"}));
+
+    // Nobody writes on at a half line left behind: the file is damaged.
+    std::filesystem::resize_file(projectDat(), half);
+    UnCachPrjList();
+    EXPECT_EQ(ltbprmC(kSlotAdministration, "P4", number), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(m_installation->nativeProjectRoot("HOSTA") + "/n0000004.prj"));
 }
 
 } // namespace
