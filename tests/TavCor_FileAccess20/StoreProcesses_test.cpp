@@ -124,7 +124,6 @@ TEST_F(StoreTest, EightWorkstationsChangeOneAdministrationAtOnce) {
             lzende();
             if (lzinit() != 0)
                 return 2;
-            std::string out;
             auto end = Clock::now() + kRunFor;
             for (int i = 0; Clock::now() < end; ++i) {
                 std::string name = computer + "-" + std::to_string(i);
@@ -139,15 +138,14 @@ TEST_F(StoreTest, EightWorkstationsChangeOneAdministrationAtOnce) {
                         return 4;
                     name = renamed;
                 }
-                if (i % 3 == 1) {
-                    if (ltbprmC(kSlotAdministration, name, number) != 0)
-                        return 5;
-                    out += "-" + name + "\n";
-                } else {
-                    out += "+" + name + "\n";
-                }
+                if (i % 3 == 1 && ltbprmC(kSlotAdministration, name, number) != 0)
+                    return 5;
+                // One write a line: a pipe keeps only writes up to PIPE_BUF whole among other writers'.
+                const std::string line = (i % 3 == 1 ? "-" : "+") + name + "\n";
+                if (::write(reports[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                    return 6;
             }
-            return ::write(reports[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 6;
+            return 0;
         }));
     }
     ::close(reports[1]);
