@@ -174,7 +174,7 @@ TEST(GetTagFromIEs, ReadsAnElementOfAPageInHeadlessChromium) {
     testsupport::WriteFile(dir / "page.html",
                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>"
                            "<div id=\"Kennung\">AB 12 \xC3\x84</div><input name=\"feld\" value=\"v\">"
-                           "<p id=\"twice\">one</p><p id=\"twice\">two</p></body></html>");
+                           "<p id=\"twice\">one</p><p id=\"twice\">two</p><p id=\"Ende\"></p></body></html>");
     HeadlessChromium browser("file://" + dir.path() + "/page.html");
     if (!browser.available())
         GTEST_SKIP() << "chromium is not installed (/usr/bin/chromium); tools/install-deps.sh installs it";
@@ -186,13 +186,16 @@ TEST(GetTagFromIEs, ReadsAnElementOfAPageInHeadlessChromium) {
         platform::SettingsStore::instance().setNumber(platform::Hive::User, "SOFTWARE\\Tarvelmoor\\Shared\\Settings",
                                                       "BrowserDebugPort", static_cast<uint32_t>(browser.port())));
     char out[200] = "";
-    int result = 0;
-    for (int i = 0; i < 100 && result != 1; ++i) { // until the page has loaded
-        result = getTagFromIEs("Kennung", out);
-        if (result != 1)
+    // The parser builds the page in order and may pause anywhere, an element's text too: once the last
+    // element is there, every element before it is whole.
+    int loaded = 0;
+    for (int i = 0; i < 100 && loaded != 1; ++i) {
+        loaded = getTagFromIEs("Ende", out);
+        if (loaded != 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_EQ(result, 1);
+    ASSERT_EQ(loaded, 1) << "the page did not load";
+    EXPECT_EQ(getTagFromIEs("Kennung", out), 1);
     EXPECT_STREQ(out, "AB12\xC4");
     EXPECT_EQ(getTagFromIEs("twice", out), 1);
     EXPECT_STREQ(out, "one");
