@@ -15,6 +15,7 @@ std::string UserName();
 
 /// The domain: $USERDOMAIN when set; else the machine's domain (the part after the first dot of its
 /// fully qualified name, the NIS domain, or the resolver's search domain); else the computer name.
+/// The resolver is asked for the fully qualified name once per process and waited for at most 200 ms.
 std::string DomainName();
 
 } // namespace platform

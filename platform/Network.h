@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct addrinfo;
+
 namespace platform {
 
 /// Results of a ping besides 0 (answered), 11001 (kErrorHostNotFound) and 1460 (kErrorTimeout).
@@ -27,9 +29,11 @@ struct PingOptions {
     std::vector<uint16_t> tcpPorts = {445, 139};
 };
 
-/// The address text (IPv4 dotted or IPv6) of a host name. Nothing when it cannot be found, with the
-/// last error 11001 (11002 when the resolver could not ask, 11003 when it failed for good).
-std::optional<std::string> ResolveHost(const std::string& name);
+/// The system resolver's call (getaddrinfo) behind every look-up of a name that is no address literal.
+/// Replaceable so that tests can stand in a resolver that is slow or never answers; gives back the
+/// call it replaced. A replacement hands out only lists that freeaddrinfo releases, or fails.
+using ResolverCall = int (*)(const char* name, const char* service, const addrinfo* hints, addrinfo** result);
+ResolverCall ReplaceResolverCall(ResolverCall call);
 
 /// The outcome of resolving one name: error 0 with its address text, else 11001, 11002, 11003, or
 /// 1460 when the resolver had not answered in time.
@@ -39,7 +43,8 @@ struct Resolution {
 };
 
 /// Resolves many names at once, on worker threads, waiting at most `timeoutMs` in all; the results
-/// are in input order.
+/// are in input order. There is no unbounded look-up: a resolver that does not answer costs a caller
+/// no more than the time it gives.
 std::vector<Resolution> ResolveHosts(const std::vector<std::string>& names, int timeoutMs);
 
 /// Pings one host: 0 answered, 11001 name not resolvable, 1460 no answer in `timeoutMs`, or another

@@ -1,14 +1,20 @@
 // Computer, user and domain names from the host name, the password database and the resolver.
 #include "platform/Identity.h"
 
+#include "platform/src/NameResolution.h"
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
-#include <netdb.h>
+#include <mutex>
 #include <pwd.h>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -40,16 +46,57 @@ std::string AfterFirstDot(const std::string& name) {
     return rest;
 }
 
-std::string CanonicalName(const std::string& host) {
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* result = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0)
-        return {};
-    std::string canonical = result->ai_canonname ? result->ai_canonname : "";
-    freeaddrinfo(result);
-    return canonical;
-}
+// The resolver is asked for this machine's canonical name once per process, on a thread of its own,
+// and a caller waits for it at most one ping's timeout: a resolver that does not answer must never
+// hold up the window for its whole timeout. Until it answers, the other sources of the domain decide;
+// a late answer serves the calls after it.
+class CanonicalNameOfThisMachine {
+public:
+    static CanonicalNameOfThisMachine& instance() {
+        // Never destroyed: an abandoned look-up may still end after the process began to exit.
+        static auto* lookup = new CanonicalNameOfThisMachine;
+        return *lookup;
+    }
+
+    std::string of(const std::string& host) {
+        std::unique_lock lock(m_mutex);
+        if (host != m_host) {
+            m_host = host;
+            m_answered = false;
+            m_canonical.clear();
+            if (ask(host))
+                m_answer.wait_for(lock, kWait, [this] { return m_answered; });
+        }
+        return m_answered ? m_canonical : std::string();
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kWait{200};
+
+    bool ask(const std::string& host) {
+        try {
+            std::thread([this, host] {
+                std::string canonical = CanonicalName(host);
+                std::lock_guard lock(m_mutex);
+                if (host != m_host)
+                    return;
+                m_canonical = std::move(canonical);
+                m_answered = true;
+                m_answer.notify_all();
+            }).detach();
+            return true;
+        } catch (const std::system_error&) {
+            m_host.clear(); // no thread to ask with: the next call tries again
+            return false;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_answer;
+    std::string m_host;
+    bool m_answered = false;
+    std::string m_canonical;
+};
 
 std::string NisDomain() {
     char name[256] = {};
@@ -107,7 +154,7 @@ std::string DomainName() {
     const std::string host = HostName();
     domain = AfterFirstDot(host);
     if (domain.empty() && !host.empty())
-        domain = AfterFirstDot(CanonicalName(host));
+        domain = AfterFirstDot(CanonicalNameOfThisMachine::instance().of(host));
     if (domain.empty())
         domain = NisDomain();
     if (domain.empty())

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
@@ -48,6 +49,9 @@ int ResolverError(int code, int savedErrno) {
     }
 }
 
+std::atomic<ResolverCall> g_resolverCall{&::getaddrinfo};
+
+// An address literal never waits for the resolver: only other names go through the replaceable call.
 ResolvedAddress Lookup(const std::string& name, int flags) {
     ResolvedAddress result;
     addrinfo hints{};
@@ -55,7 +59,8 @@ ResolvedAddress Lookup(const std::string& name, int flags) {
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = flags;
     addrinfo* list = nullptr;
-    int code = getaddrinfo(name.c_str(), nullptr, &hints, &list);
+    ResolverCall call = (flags & AI_NUMERICHOST) ? &::getaddrinfo : g_resolverCall.load();
+    int code = call(name.c_str(), nullptr, &hints, &list);
     if (code != 0) {
         result.error = ResolverError(code, errno);
         return result;
@@ -74,6 +79,21 @@ ResolvedAddress Lookup(const std::string& name, int flags) {
 }
 
 } // namespace
+
+ResolverCall ReplaceResolverCall(ResolverCall call) {
+    return g_resolverCall.exchange(call);
+}
+
+std::string CanonicalName(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo* list = nullptr;
+    if (g_resolverCall.load()(name.c_str(), nullptr, &hints, &list) != 0)
+        return {};
+    std::string canonical = list->ai_canonname ? list->ai_canonname : "";
+    freeaddrinfo(list);
+    return canonical;
+}
 
 bool ResolveAtOnce(const std::string& name, ResolvedAddress& result) {
     if (name.empty() || IsInvalidDomain(name)) {

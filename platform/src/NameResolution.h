@@ -23,6 +23,10 @@ struct ResolvedAddress {
 /// libraries). False when only the resolver can tell.
 bool ResolveAtOnce(const std::string& name, ResolvedAddress& result);
 
+/// The canonical name of a host as the system resolver gives it; empty when it has none. Waits as
+/// long as the resolver takes.
+std::string CanonicalName(const std::string& name);
+
 /// Resolves a name with the system resolver, an IPv4 address preferred; ResolveAtOnce first.
 ResolvedAddress ResolveName(const std::string& name);
 

@@ -20,15 +20,6 @@ Clock::time_point DeadlineAfter(int timeoutMs) {
 
 } // namespace
 
-std::optional<std::string> ResolveHost(const std::string& name) {
-    ResolvedAddress resolved = ResolveName(name);
-    if (resolved.error != 0) {
-        SetLastError(static_cast<uint32_t>(resolved.error));
-        return std::nullopt;
-    }
-    return AddressText(resolved);
-}
-
 std::vector<Resolution> ResolveHosts(const std::vector<std::string>& names, int timeoutMs) {
     const Clock::time_point deadline = DeadlineAfter(timeoutMs);
     std::vector<Resolution> results(names.size(), Resolution{static_cast<int>(kErrorTimeout), {}});

@@ -1,11 +1,13 @@
 // Computer, user and domain names, with and without the environment's overrides.
 #include "platform/Identity.h"
 
+#include "tests/support/SilentResolver.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -40,6 +42,19 @@ TEST(Identity, DomainNameOverriddenOrTheMachinesOrTheComputerName) {
     env.set("USERDOMAIN", std::nullopt);
     // Either the machine's own domain or, without one, the computer name: never empty.
     EXPECT_FALSE(platform::DomainName().empty());
+}
+
+// The window asks for the domain while it refreshes: a name server that does not answer costs it one
+// ping's timeout, once, and the domain is still given.
+TEST(Identity, DomainNameWaitsForASilentResolverAtMostOnce) {
+    testsupport::ScopedEnv env("USERDOMAIN", std::nullopt);
+    testsupport::SilentResolver silent;
+    for (int call = 0; call < 2; ++call) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(platform::DomainName().empty());
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(call == 0 ? 600 : 100)) << call;
+    }
 }
 
 } // namespace

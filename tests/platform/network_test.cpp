@@ -3,6 +3,8 @@
 #include "platform/LastError.h"
 #include "platform/Network.h"
 
+#include "tests/support/SilentResolver.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -65,26 +67,32 @@ private:
     std::vector<int> m_fillers;
 };
 
-TEST(ResolveHost, GivesAddressTextOrHostNotFound) {
-    EXPECT_EQ(platform::ResolveHost("127.0.0.1"), "127.0.0.1");
-    EXPECT_EQ(platform::ResolveHost("::1"), "::1");
-    EXPECT_EQ(platform::ResolveHost("localhost"), "127.0.0.1");
-    for (const char* name : {"no-such-host.invalid", "NO-SUCH-HOST.INVALID.", ""}) {
-        platform::SetLastError(0);
-        EXPECT_EQ(platform::ResolveHost(name), std::nullopt) << name;
-        EXPECT_EQ(platform::GetLastError(), platform::kErrorHostNotFound) << name;
-    }
-}
-
 TEST(ResolveHosts, ResolvesManyNamesInInputOrder) {
-    std::vector<std::string> names = {"localhost", "no-such-host.invalid", "127.0.0.7", "localhost"};
+    std::vector<std::string> names = {"localhost", "no-such-host.invalid",  "127.0.0.7", "localhost",
+                                      "::1",       "NO-SUCH-HOST.INVALID.", ""};
     std::vector<platform::Resolution> results = platform::ResolveHosts(names, 2000);
     ASSERT_EQ(results.size(), names.size());
     EXPECT_EQ(results[0].error, 0);
     EXPECT_EQ(results[0].address, "127.0.0.1");
-    EXPECT_EQ(results[1].error, static_cast<int>(platform::kErrorHostNotFound));
     EXPECT_EQ(results[2].address, "127.0.0.7");
     EXPECT_EQ(results[3].address, "127.0.0.1");
+    EXPECT_EQ(results[4].address, "::1");
+    for (size_t unknown : {1, 5, 6}) {
+        EXPECT_EQ(results[unknown].error, static_cast<int>(platform::kErrorHostNotFound)) << names[unknown];
+        EXPECT_EQ(results[unknown].address, "") << names[unknown];
+    }
+}
+
+TEST(ResolveHosts, ANameTheResolverDoesNotAnswerCostsOneTimeout) {
+    testsupport::SilentResolver silent;
+    Clock::time_point start = Clock::now();
+    std::vector<platform::Resolution> results = platform::ResolveHosts({"silent-host", "127.0.0.1"}, 200);
+    long elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 200);
+    EXPECT_LT(elapsed, 600);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].error, static_cast<int>(platform::kErrorTimeout));
+    EXPECT_EQ(results[1].address, "127.0.0.1");
 }
 
 TEST(Ping, LoopbackAnswersAndUnknownNamesAreNotResolvable) {

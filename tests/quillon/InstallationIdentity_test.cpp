@@ -6,8 +6,11 @@
 #include "quillon/app/NetworkErrorTexts.h"
 #include "quillon/app/ThisComputer.h"
 #include "tests/support/InstallationBuilder.h"
+#include "tests/support/SilentResolver.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -76,6 +79,20 @@ TEST(AdminServer, NetworkServerLeavesTheAddressAlone) {
     EXPECT_EQ(GetAdminServer(&address, name), 1);
     EXPECT_EQ(name, "ADMIN");
     EXPECT_EQ(address, "untouched");
+}
+
+// The window asks for the address at every refresh: a name server that does not answer costs it one
+// ping's timeout, and the address stays the zero one, as for a name that does not resolve.
+TEST(AdminServer, LocalServerWhoseNameDoesNotResolveInTimeKeepsTheZeroAddress) {
+    testsupport::InstallationBuilder installation("ADMIN", "WS01");
+    installation.machineSetting("InstallRoot", "NetPath", installation.root() + "/cad");
+    testsupport::SilentResolver silent;
+    std::string address, name;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(GetAdminServer(&address, name), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    EXPECT_EQ(name, "WS01");
+    EXPECT_EQ(address, kNoHostAddress);
 }
 
 TEST(ThisComputer, TrimBlanksAndUnknownAccount) {

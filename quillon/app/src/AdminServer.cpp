@@ -47,9 +47,9 @@ int GetAdminServer(std::string* address, std::string& name) {
     if (!AdminServerOfPath(root, name, local))
         return 0;
     if (local && address) {
-        *address = kNoHostAddress;
-        if (auto resolved = platform::ResolveHost(name))
-            *address = *resolved;
+        // The window asks at every refresh: a resolver that does not answer must not hold it up.
+        platform::Resolution resolved = platform::ResolveHosts({name}, kAddressWaitMs).front();
+        *address = resolved.error == 0 ? resolved.address : kNoHostAddress;
     }
     return 1;
 }
