@@ -27,8 +27,8 @@ void CheckInHost(CQuillonTreeCtrl& tree, QTreeWidgetItem* host) {
     if (!network)
         return;
     std::string directory = network->root + "\\Net";
-    if (!platform::File::open(directory + "\\project.dat", platform::Access::Read, platform::ShareMode::ShareAll,
-                              platform::Disposition::OpenExisting)) {
+    if (!platform::File::openNoFollow(directory + "\\project.dat", platform::Access::Read,
+                                      platform::ShareMode::ShareAll)) {
         std::string reason = GetSystemErrorText();
         platform::userInterface().beep(platform::Icon::Error);
         MessageOutput(kMessageError, "%s\n%s\n\n%s", GetMessageText(1, 6, directory).c_str(),

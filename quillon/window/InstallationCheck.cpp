@@ -55,8 +55,7 @@ std::optional<NetworkInstallation> GetNetworkInstallation() {
 }
 
 std::optional<std::string> ReadFirstLine(const std::string& path) {
-    auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
     char buffer[kLineLimit] = {};
     int64_t count = file ? file->read(buffer, sizeof buffer) : -1;
     if (count < 0) {

@@ -2,12 +2,14 @@
 // every such project exists once, with its record and its one directory, and nothing is left behind.
 #include "AdminFixture.h"
 
+#include "TavCor_FileAccess20/Users.h"
 #include "quillon/admin/AdminCommands.h"
 #include "quillon/admin/Conversion.h"
 #include "quillon/app/MoveJournal.h"
 #include "quillon/app/ProjectMoveCommand.h"
-#include "TavCor_FileAccess20/Users.h"
+#include "tests/support/HeldFifo.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -132,8 +134,12 @@ TEST_F(InterruptedChanges, ADirectoryThatIsNotTheMovedProjectStays) {
                              productEntry("HOSTB", EntryOf(number))};
     testsupport::WriteFile(adminFile("prjmove.WS09.1"), FormatMoveJournal(journal));
     testsupport::WriteFile(adminFile("prjmove.WS09.2"), FormatMoveJournal(journal).substr(0, 20));
+    // A FIFO planted among the journals is no journal: it must not hang the recovery.
+    testsupport::HeldFifo fifo(adminFile("prjmove.WS09.3"));
 
-    ASSERT_EQ(AdminRestoreCommand(true), 0);
+    int restored = -1;
+    ASSERT_TRUE(fifo.endsWithin(std::chrono::seconds(5), [&] { restored = AdminRestoreCommand(true); }));
+    ASSERT_EQ(restored, 0);
     EXPECT_EQ(testsupport::ReadFile(target + "/theirs.dat"), "theirs");
     EXPECT_EQ(record("Stays").host, "HOSTA");
     EXPECT_TRUE(ListMoveJournals().empty());

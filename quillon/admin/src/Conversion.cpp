@@ -59,8 +59,8 @@ std::optional<int> DirectoryVersion(const PRJ& record) {
     std::string directory;
     if (build_prj_dir(record, directory) != 0)
         return std::nullopt;
-    auto file = platform::File::open(platform::JoinPath(directory, "version.txt"), platform::Access::Read,
-                                     platform::ShareMode::ShareAll, platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(platform::JoinPath(directory, "version.txt"), platform::Access::Read,
+                                             platform::ShareMode::ShareAll);
     char text[32] = {};
     int value = 0;
     if (!file || file->read(text, sizeof text - 1) <= 0 || std::sscanf(text, "%d", &value) != 1)

@@ -22,8 +22,7 @@
 namespace {
 
 std::optional<std::string> ReadSmallFile(const std::string& path) {
-    auto file = platform::File::open(path, platform::Access::Read, platform::ShareMode::ShareAll,
-                                     platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
     if (!file)
         return std::nullopt;
     std::string text(4096, '\0');

@@ -30,8 +30,8 @@ struct CheckRun {
 
 // The positive number of the directory's "version.txt"; 0 when there is none.
 int VersionOfDirectory(const std::string& directory) {
-    auto file = platform::File::open(platform::JoinPath(directory, "version.txt"), platform::Access::Read,
-                                     platform::ShareMode::ShareAll, platform::Disposition::OpenExisting);
+    auto file = platform::File::openNoFollow(platform::JoinPath(directory, "version.txt"), platform::Access::Read,
+                                             platform::ShareMode::ShareAll);
     if (!file)
         return 0;
     char text[32] = {};
