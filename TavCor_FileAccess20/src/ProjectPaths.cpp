@@ -85,30 +85,55 @@ bool AreSafeNameBytes(NameBytes bytes) {
     return !(kinds & kRefused) && (!(kinds & kDot) || name.find("..") == std::string_view::npos);
 }
 
-// IsValidProjectName of a name without trailing blanks. Listings test every name: most are runs of
-// safe bytes, tested sixteen at a time; any other is read byte by byte.
-bool IsValidTrimmedName(std::string_view trimmed) {
-    if (trimmed.empty() || trimmed.size() > kProjectNameLength || trimmed[0] == ' ' || trimmed[0] == '#')
-        return false;
-    const char* data = trimmed.data();
-    const size_t size = trimmed.size();
+// Whether a name of at least eight bytes is made of safe bytes only, as nearly every name is; false says
+// that its bytes need a closer look. Sixteen at a time.
+[[gnu::always_inline]] inline bool HasOnlySafeBytes(std::string_view name) {
+    const char* data = name.data();
+    const size_t size = name.size();
     if (size >= 16) {
         bool safe = AreSafeNameBytes(SixteenBytesAt(data + size - 16));
         for (size_t at = 0; safe && at + 16 < size; at += 16)
             safe = AreSafeNameBytes(SixteenBytesAt(data + at));
-        if (safe)
-            return true;
-    } else if (size >= 8) {
-        // The first and the last eight bytes, overlapping: every byte of the name. Put together in a
-        // register: a store of two words read back as one would wait for both.
-        using NameWords = uint64_t __attribute__((vector_size(16)));
-        uint64_t first, last;
-        std::memcpy(&first, data, sizeof first);
-        std::memcpy(&last, data + size - 8, sizeof last);
-        if (AreSafeNameBytes(reinterpret_cast<NameBytes>(NameWords{first, last})))
-            return true;
+        return safe;
     }
-    return HasOnlyAllowedBytes(trimmed);
+    if (size < 8)
+        return false;
+    // The first and the last eight bytes, overlapping: every byte of the name. Put together in a
+    // register: a store of two words read back as one would wait for both.
+    using NameWords = uint64_t __attribute__((vector_size(16)));
+    uint64_t first, last;
+    std::memcpy(&first, data, sizeof first);
+    std::memcpy(&last, data + size - 8, sizeof last);
+    return AreSafeNameBytes(reinterpret_cast<NameBytes>(NameWords{first, last}));
+}
+
+// Whether a name without trailing blanks has the length and first character a project's name may have.
+bool HasNameShape(std::string_view trimmed) {
+    return !trimmed.empty() && trimmed.size() <= kProjectNameLength && trimmed[0] != ' ' && trimmed[0] != '#';
+}
+
+// IsValidProjectName of a name without trailing blanks. Listings test every name: most are runs of
+// safe bytes, tested sixteen at a time; any other is read byte by byte.
+bool IsValidTrimmedName(std::string_view trimmed) {
+    return HasNameShape(trimmed) && (HasOnlySafeBytes(trimmed) || HasOnlyAllowedBytes(trimmed));
+}
+
+// EntryNameOfTrimmed for every record: apart from the usual one, so that the code of that one calls
+// nothing and keeps nothing on the stack.
+[[gnu::noinline]] std::string_view EntryNameOfAnyRecord(std::string_view trimmed, uint32_t number, uint8_t status,
+                                                        EntryBuffer& buffer) {
+    const bool byName = status & kFlagByName;
+    if (!IsValidTrimmedName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
+        (byName && LooksLikeNumberName(trimmed)))
+        return {};
+    if (!byName) {
+        WriteNumberEntry(buffer.data(), number);
+        return {buffer.data(), kNumberEntryLength};
+    }
+    // A valid name has at most 50 characters.
+    std::memcpy(buffer.data(), trimmed.data(), trimmed.size());
+    std::memcpy(buffer.data() + trimmed.size(), ".prj", 4);
+    return {buffer.data(), trimmed.size() + 4};
 }
 
 } // namespace
@@ -126,18 +151,13 @@ std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t sta
 }
 
 std::string_view EntryNameOfTrimmed(std::string_view trimmed, uint32_t number, uint8_t status, EntryBuffer& buffer) {
-    const bool byName = status & kFlagByName;
-    if (!IsValidTrimmedName(trimmed) || number > kMaxProjectNumber || (number == 0 && !byName) ||
-        (byName && LooksLikeNumberName(trimmed)))
-        return {};
-    if (!byName) {
+    // The usual record: named by a number it may have, its name of safe bytes only.
+    if (!(status & kFlagByName) && number - 1 < kMaxProjectNumber && HasNameShape(trimmed) &&
+        HasOnlySafeBytes(trimmed)) [[likely]] {
         WriteNumberEntry(buffer.data(), number);
         return {buffer.data(), kNumberEntryLength};
     }
-    // A valid name has at most 50 characters.
-    std::memcpy(buffer.data(), trimmed.data(), trimmed.size());
-    std::memcpy(buffer.data() + trimmed.size(), ".prj", 4);
-    return {buffer.data(), trimmed.size() + 4};
+    return EntryNameOfAnyRecord(trimmed, number, status, buffer);
 }
 
 bool IsValidProjectName(std::string_view name) {
