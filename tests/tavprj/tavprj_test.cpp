@@ -180,29 +180,40 @@ TEST_F(TavprjTest, EveryRowKeepsItsOwnNumberOwnerMembersAndState) {
     EXPECT_EQ(Split(run.out, '\n'), expected);
 }
 
-TEST_F(TavprjTest, JsonEscapesABytePlacedAnywhereInATextOfAnyLength) {
+TEST_F(TavprjTest, EscapesOfABytePlacedAnywhereInATextOfAnyLength) {
     // Names are scanned a word at a time, the last bytes as an overlapping word: every length up to
-    // past two words, with the byte to escape at every place.
-    const std::pair<char, std::string> kEscapes[] = {
-        {'"', "\\\""}, {'\\', "\\\\"}, {'\x01', "\\u0001"}, {'\x1F', "\\u001f"}};
+    // past two words, with the byte to escape at every place, in JSON and in the tab-separated form
+    // (which escapes only the backslash of these).
+    struct Escape {
+        char byte;
+        std::string json;
+        std::string tab;
+    };
+    const Escape kEscapes[] = {
+        {'"', "\\\"", "\""}, {'\\', "\\\\", "\\\\"}, {'\x01', "\\u0001", "\x01"}, {'\x1F', "\\u001f", "\x1F"}};
     std::string administration = "04n0000200\n";
-    std::vector<std::string> expected;
+    std::vector<std::string> json, tab;
     uint32_t number = 0;
     for (size_t length = 1; length <= 17; ++length)
         for (size_t at = 0; at < length; ++at) {
-            const auto& [byte, escaped] = kEscapes[number % std::size(kEscapes)];
+            const Escape& escape = kEscapes[number % std::size(kEscapes)];
             std::string name(length, 'a');
-            name[at] = byte;
+            name[at] = escape.byte;
             administration += FormatRecordLine(Record(name, "ADMIN", ++number), 1) + "\n";
-            expected.push_back("\"name\":\"" + std::string(at, 'a') + escaped + std::string(length - at - 1, 'a') +
-                               "\",\"number\":" + std::to_string(number) + ",");
+            const std::string before(at, 'a'), after(length - at - 1, 'a');
+            json.push_back("\"name\":\"" + before + escape.json + after + "\",\"number\":" + std::to_string(number) + ",");
+            tab.push_back(before + escape.tab + after + "\t" + std::to_string(number) + "\tADMIN\t");
         }
     installation.writeAdminFile("project.dat", administration);
 
     const ProgramRun run = tavprj({"projects", "--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const std::string& field : expected)
+    for (const std::string& field : json)
         EXPECT_NE(run.out.find(field), std::string::npos) << field;
+    const std::vector<std::string> lines = Split(tavprj({"projects"}).out, '\n');
+    ASSERT_EQ(lines.size(), tab.size());
+    for (size_t i = 0; i < tab.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(tab[i], 0), 0u) << lines[i];
 }
 
 TEST_F(TavprjTest, ALockInformationFileHeldOpenIsInUse) {

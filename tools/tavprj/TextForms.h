@@ -185,12 +185,9 @@ struct TabForm {
         return out;
     }
 
-    static bool IsPlainAscii(std::string_view value) {
-        for (char c : value)
-            if (kEscapes[static_cast<unsigned char>(c)] || (static_cast<unsigned char>(c) & 0x80))
-                return false;
-        return true;
-    }
+    /// Whether the text is copied as it is. JSON's test, words at a time: a control character or quote,
+    /// which this form keeps, sends a text the escaping way, which writes them unchanged.
+    static bool IsPlainAscii(std::string_view value) { return JsonForm::IsPlainAscii(value); }
 
 private:
     // The letter after the backslash for the four bytes that are escaped.
