@@ -152,8 +152,8 @@ std::string_view EntryNameOf(std::string_view name, uint32_t number, uint8_t sta
 
 std::string_view EntryNameOfTrimmed(std::string_view trimmed, uint32_t number, uint8_t status, EntryBuffer& buffer) {
     // The usual record: named by a number it may have, its name of safe bytes only.
-    if (!(status & kFlagByName) && number - 1 < kMaxProjectNumber && HasNameShape(trimmed) &&
-        HasOnlySafeBytes(trimmed)) [[likely]] {
+    if (!(status & kFlagByName) && number - 1 < kMaxProjectNumber && HasNameShape(trimmed) && HasOnlySafeBytes(trimmed))
+        [[likely]] {
         WriteNumberEntry(buffer.data(), number);
         return {buffer.data(), kNumberEntryLength};
     }

@@ -209,8 +209,8 @@ bool HasOnlyDigitsInFields(const char* line) {
     const Columns from68 = at(68);
     const Columns lower = from68 | 0x20; // only "A" to "F" and "a" to "f" become "a" to "f"
     const Columns hexLetters = (lower >= 'a') & (lower <= 'f') & kHexFrom68;
-    const Columns valid = (digits(at(52)) | kAnyFrom52) & (digits(from68) | hexLetters | kAnyFrom68) &
-                          (digits(at(90)) | kAnyFrom90);
+    const Columns valid =
+        (digits(at(52)) | kAnyFrom52) & (digits(from68) | hexLetters | kAnyFrom68) & (digits(at(90)) | kAnyFrom90);
     uint64_t halves[2];
     std::memcpy(halves, &valid, sizeof halves);
     return (halves[0] & halves[1]) == ~uint64_t{0};

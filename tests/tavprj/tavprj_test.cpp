@@ -201,7 +201,8 @@ TEST_F(TavprjTest, EscapesOfABytePlacedAnywhereInATextOfAnyLength) {
             name[at] = escape.byte;
             administration += FormatRecordLine(Record(name, "ADMIN", ++number), 1) + "\n";
             const std::string before(at, 'a'), after(length - at - 1, 'a');
-            json.push_back("\"name\":\"" + before + escape.json + after + "\",\"number\":" + std::to_string(number) + ",");
+            json.push_back("\"name\":\"" + before + escape.json + after + "\",\"number\":" + std::to_string(number) +
+                           ",");
             tab.push_back(before + escape.tab + after + "\t" + std::to_string(number) + "\tADMIN\t");
         }
     installation.writeAdminFile("project.dat", administration);
@@ -247,12 +248,11 @@ TEST_F(TavprjTest, ALinkProjectShowsTheDirectoryItNamesAndIsTestedThere) {
 TEST_F(TavprjTest, AProjectCheckoutFileIsFoundInAnyCaseAndOnlyForItsEntry) {
     // Archive's directory is named after it; Xrchive's entry has the same length and last letter.
     const std::string administration = installation.nativeAdminDirectory() + "/project.dat";
-    installation.writeAdminFile("project.dat", *ReadFile(administration) +
-                                                   FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagByName), 1) +
-                                                   "\n" +
-                                                   FormatRecordLine(Record("Xrchive", "HOSTB", 6, kFlagByName), 1) +
-                                                   "\n");
-    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Archive"), "\\\\HOSTB\\data\\prj\\Archive.prj", "x"), 1);
+    installation.writeAdminFile(
+        "project.dat", *ReadFile(administration) + FormatRecordLine(Record("Archive", "HOSTB", 5, kFlagByName), 1) +
+                           "\n" + FormatRecordLine(Record("Xrchive", "HOSTB", 6, kFlagByName), 1) + "\n");
+    ASSERT_EQ(WriteProjectCheckoutFile(nullptr, PadProjectName("Archive"), "\\\\HOSTB\\data\\prj\\Archive.prj", "x"),
+              1);
     std::filesystem::rename(installation.nativeAdminDirectory() + "/Archive.out",
                             installation.nativeAdminDirectory() + "/ARCHIVE.OUT");
     const ProgramRun run = tavprj({"projects"});

@@ -234,7 +234,8 @@ public:
             at = m_out.room(room);
         }
         at = CopyPiece(at, m_numberField);
-        at = numberEntry ? WriteDigits(at, (numberWord & ~uint64_t{0xFF}) | '0') : WriteProjectNumber(at, record.number);
+        at =
+            numberEntry ? WriteDigits(at, (numberWord & ~uint64_t{0xFF}) | '0') : WriteProjectNumber(at, record.number);
         at = CopyPiece(at, hostFields);
         if (linked) {
             m_out.commit(at);
