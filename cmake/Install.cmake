@@ -6,7 +6,8 @@
 #   share/tarvelmoor/texts      the text catalogues
 #   share/man/man1              the manual pages
 #   share/bash-completion       completion for tavprj and tavreg
-# Programs and libraries find the libraries through the RUNPATH $ORIGIN/../lib, never a build path.
+# Programs and libraries find the libraries through the RUNPATH $ORIGIN/../lib, never a build path
+# (tavprj links in what it uses and needs none).
 # quillon loads libsmbclient only to browse the network (without it, the mounted shares are browsed),
 # so the runtime package recommends it: the shared-library dependencies do not see it.
 include(CMakePackageConfigHelpers)
