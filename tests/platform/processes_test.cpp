@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +29,30 @@ TEST(Processes, ListContainsThisProcessWithItsExecutable) {
     EXPECT_FALSE(self->name.empty());
     EXPECT_TRUE(
         std::is_sorted(processes.begin(), processes.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+}
+
+TEST(Processes, ProcessesEndingWhileTheListIsReadDoNotStopIt) {
+    // Children that start and end all the time: some end between the opening and the reading of
+    // their files in /proc.
+    std::atomic<bool> done{false};
+    auto churn = [&done] {
+        for (unsigned life = 0; !done; life = (life + 37) % 500) {
+            const pid_t child = fork();
+            if (child == 0) {
+                usleep(life);
+                _exit(0);
+            }
+            if (child > 0)
+                waitpid(child, nullptr, 0);
+        }
+    };
+    std::thread first(churn), second(churn);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until)
+        EXPECT_NO_THROW(platform::ListProcesses());
+    done = true;
+    first.join();
+    second.join();
 }
 
 TEST(Processes, AProgramReplacedWhileItRunsKeepsItsName) {
