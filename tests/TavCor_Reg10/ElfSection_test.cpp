@@ -7,15 +7,16 @@
 
 #include <cstring>
 #include <elf.h>
+#include <string_view>
 
 namespace {
 
 using tavcor::ElfImage;
 
-ElfImage InMemory(const std::string& bytes) {
+ElfImage InMemory(std::string_view bytes) {
     ElfImage image;
     image.size = bytes.size();
-    image.readAt = [&bytes](uint64_t offset, void* buffer, size_t size) {
+    image.readAt = [bytes](uint64_t offset, void* buffer, size_t size) {
         if (offset > bytes.size() || size > bytes.size() - offset)
             return false;
         std::memcpy(buffer, bytes.data() + offset, size);
@@ -24,7 +25,7 @@ ElfImage InMemory(const std::string& bytes) {
     return image;
 }
 
-std::optional<std::string> VersionSection(const std::string& bytes) {
+std::optional<std::string> VersionSection(std::string_view bytes) {
     return tavcor::ReadElfSection(InMemory(bytes), tavcor::kVersionSectionName, tavcor::kVersionInfoLimit);
 }
 
@@ -46,9 +47,10 @@ TEST(ElfSection, FindsTheSectionOnlyWhenEverythingItNeedsIsThere) {
     EXPECT_EQ(tavcor::ReadElfSection(InMemory(program), ".tarvelmoor_other", 8000), std::nullopt);
     EXPECT_EQ(tavcor::ReadElfSection(InMemory(program), tavcor::kVersionSectionName, 10), whole->substr(0, 10));
 
-    // Cut short anywhere, the image gives the whole section or nothing; the stride keeps it quick.
+    // Cut short anywhere, the image gives the whole section or nothing; the stride keeps it quick, and
+    // so does looking at the program's first bytes in place (a sanitizer's build is megabytes long).
     for (size_t length = 0; length < program.size(); length += length < 4096 ? 1 : 397) {
-        auto cut = VersionSection(program.substr(0, length));
+        auto cut = VersionSection(std::string_view(program).substr(0, length));
         if (cut) {
             EXPECT_EQ(*cut, *whole) << "length " << length;
         }
