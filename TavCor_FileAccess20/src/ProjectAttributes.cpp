@@ -2,9 +2,10 @@
 #include "TavCor_FileAccess20/ProjectAttributes.h"
 
 #include "AdminText.h"
-#include "platform/ProductPath.h"
 #include "TavCor_FileAccess20/AdminLines.h"
 #include "TavCor_FileAccess20/FileAccess.h"
+#include "platform/FileSystem.h"
+#include "platform/ProductPath.h"
 
 #include <cstdio>
 #include <sqlite3.h>
@@ -59,6 +60,10 @@ bool Execute(sqlite3* db, const char* sql) {
 TC_ProjectAttributes::TC_ProjectAttributes(int slot) {
     std::string path;
     if (lffnamC(slot, "CorvaneProjectDB", path) != 0)
+        return;
+    // The database lies in the shared administration folder, and SQLite follows a link to its target:
+    // a link planted at the name would have every workstation write its tables into another database.
+    if (platform::IsSymbolicLink(path))
         return;
     if (sqlite3_open_v2(platform::ToNativePath(path).c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK ||

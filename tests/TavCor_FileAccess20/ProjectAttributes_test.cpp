@@ -4,6 +4,8 @@
 #include "TavCor_FileAccess20/ProjectAttributes.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <filesystem>
+
 namespace {
 
 TEST_F(StoreTest, AttributesAreCopiedDeletedAndImported) {
@@ -30,6 +32,24 @@ TEST_F(StoreTest, AttributesAreCopiedDeletedAndImported) {
 
     TC_ProjectAttributes again(kSlotAdministration); // the values are on disk
     EXPECT_EQ(again.attribute(2, "Customer"), "Harbour \xC4mt");
+}
+
+// Anyone may write the shared folder: a link planted in the database's place must not have the store
+// write its tables into the database the link names.
+TEST_F(StoreTest, AttributeDatabasePlantedAsLinkIsNotOpened) {
+    const std::string elsewhere = m_installation->root() + "/elsewhere.db";
+    {
+        TC_ProjectAttributes attributes(kSlotAdministration);
+        ASSERT_EQ(attributes.setAttribute(1, "Site", "Pier 4"), 0);
+    }
+    std::filesystem::rename(m_installation->nativeAdminDirectory() + "/CorvaneProjectDB", elsewhere);
+    std::filesystem::create_symlink(elsewhere, m_installation->nativeAdminDirectory() + "/CorvaneProjectDB");
+    const std::string before = testsupport::ReadFile(elsewhere).value();
+
+    TC_ProjectAttributes planted(kSlotAdministration);
+    EXPECT_FALSE(planted.isOpen());
+    EXPECT_EQ(planted.setAttribute(1, "Site", "Pier 5"), -1);
+    EXPECT_EQ(testsupport::ReadFile(elsewhere), before);
 }
 
 } // namespace
