@@ -2,9 +2,12 @@
 // argument, so that each class can be its own test with its own time limit.
 #include "TestMain.h"
 
+#include "tests/support/ThreadsLeft.h"
+
 #include <QApplication>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
         failed += QTest::qExec(tests.get(), argc, argv) != 0 ? 1 : 0;
         ++ran;
     }
+    // Name look-ups left behind end before the process does and the leak checker stops every thread.
+    testsupport::WaitForOwnThreads(0, std::chrono::seconds(5));
     if (ran == 0) {
         std::fprintf(stderr, "no test class named %s\n", only);
         return 1;

@@ -2,6 +2,7 @@
 #include "tests/support/SilentResolver.h"
 
 #include "platform/Network.h"
+#include "tests/support/ThreadsLeft.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -29,17 +30,21 @@ int SilentLookup(const char*, const char*, const addrinfo*, addrinfo**) {
 
 } // namespace
 
-SilentResolver::SilentResolver() {
+SilentResolver::SilentResolver() : m_threadsBefore(OwnThreadsBesideMain()) {
     std::lock_guard lock(g_mutex);
     g_silent = true;
     g_previous = platform::ReplaceResolverCall(&SilentLookup);
 }
 
 SilentResolver::~SilentResolver() {
-    std::lock_guard lock(g_mutex);
-    g_silent = false;
-    platform::ReplaceResolverCall(g_previous);
+    {
+        std::lock_guard lock(g_mutex);
+        g_silent = false;
+        platform::ReplaceResolverCall(g_previous);
+    }
     g_released.notify_all();
+    // The look-ups let go end on their threads; the test may end the process right after.
+    WaitForOwnThreads(m_threadsBefore, kLongestSilence);
 }
 
 } // namespace testsupport
