@@ -28,16 +28,17 @@ listed=$("$tavprj" projects --json | grep -c '"number"')
 hyperfine --shell=none --warmup 3 --runs "$runs" --export-json "$scratch/times.json" \
     --command-name cat "cat $admin" --command-name tavprj "$tavprj projects --json" \
     --command-name startup "$tavprj --version" >/dev/null
-# Mean wall time and mean processor time (user + system) of a command, in seconds.
+# Median wall time (a millisecond command's mean follows the odd slow run) and mean processor time
+# (user + system) of a command, in seconds.
 times() {
     python3 -c 'import json, sys
 r = next(r for r in json.load(open(sys.argv[1]))["results"] if r["command"] == sys.argv[2])
-print(r["mean"], r["user"] + r["system"])' "$scratch/times.json" "$1"
+print(r["median"], r["user"] + r["system"])' "$scratch/times.json" "$1"
 }
 read -r cat_wall cat_cpu <<<"$(times cat)"
 read -r tavprj_wall tavprj_cpu <<<"$(times tavprj)"
 read -r startup_wall startup_cpu <<<"$(times startup)"
-echo "tavprj: $projects projects, $(du -h "$admin" | cut -f1) project.dat (wall time, and processor time for a busy machine)"
+echo "tavprj: $projects projects, $(du -h "$admin" | cut -f1) project.dat (median wall time, and processor time for a busy machine)"
 awk -v cw="$cat_wall" -v cc="$cat_cpu" -v tw="$tavprj_wall" -v tc="$tavprj_cpu" -v sw="$startup_wall" \
     -v sc="$startup_cpu" 'BEGIN {
     printf "  cat project.dat          %8.2f ms   cpu %8.2f ms\n", cw * 1000, cc * 1000
