@@ -4,6 +4,7 @@
 #include "TavCor_FileAccess20/FileAccess.h"
 #include "platform/FileSystem.h"
 #include "platform/LastError.h"
+#include "platform/WholeFile.h"
 
 #include <atomic>
 #include <unistd.h>
@@ -33,19 +34,7 @@ void InjectReplaceFault(int call) {
 
 // The files read here lie in shared directories: a link or FIFO planted at the name is refused.
 std::optional<std::string> ReadTextFile(const std::string& productPath) {
-    auto file = platform::File::openNoFollow(productPath, platform::Access::Read, platform::ShareMode::ShareAll);
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        int64_t got = file->read(buffer, sizeof buffer);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return text;
-        text.append(buffer, static_cast<size_t>(got));
-    }
+    return platform::ReadWholeFileNoFollow(productPath);
 }
 
 namespace {

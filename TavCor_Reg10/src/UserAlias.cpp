@@ -3,9 +3,9 @@
 
 #include "TavCor_Reg10/src/SetupPaths.h"
 #include "platform/Encoding.h"
-#include "platform/FileSystem.h"
 #include "platform/Identity.h"
 #include "platform/ProductPath.h"
+#include "platform/WholeFile.h"
 
 #include <sstream>
 
@@ -43,19 +43,6 @@ bool AccountMatches(std::string_view lineAccount, const AccountNames& names) {
     return platform::EqualsNoCase(qualifier, names.computer) || platform::EqualsNoCase(qualifier, names.domain);
 }
 
-// The file lies in the shared administration folder: a link or FIFO planted there is no alias file.
-std::optional<std::string> ReadAliasFile(const std::string& path) {
-    auto file = platform::File::openNoFollow(path, platform::Access::Read, platform::ShareMode::ShareAll);
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char block[4096];
-    int64_t count;
-    while ((count = file->read(block, sizeof block)) > 0)
-        text.append(block, static_cast<size_t>(count));
-    return count == 0 ? std::optional<std::string>(std::move(text)) : std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::string> FindAliasUser(std::istream& aliasLines, const AccountNames& names) {
@@ -84,7 +71,8 @@ std::optional<std::string> AliasFilePath() {
 
 std::string ProductUserOf(std::string_view account) {
     if (auto path = AliasFilePath()) {
-        if (auto text = ReadAliasFile(*path)) {
+        // The file lies in the shared administration folder: a link or FIFO planted there is no alias file.
+        if (auto text = platform::ReadWholeFileNoFollow(*path)) {
             std::istringstream lines(*text);
             AccountNames names{std::string(account), platform::ComputerName(), platform::DomainName()};
             if (auto user = FindAliasUser(lines, names))
