@@ -3,11 +3,13 @@
 #include "platform/NetworkResources.h"
 
 #include "platform/LastError.h"
+#include "tests/support/HeldFifo.h"
 #include "tests/support/PrivateSmbServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -147,6 +149,17 @@ TEST_P(NetworkResourcesTest, TheMountedSideSkipsLinksOutOfTheShare) {
     auto hosts = m_resources->hostsOf(m_resources->ownDomain());
     EXPECT_FALSE(hosts.browsed);
     EXPECT_EQ(hosts.names, std::vector<std::string>{"HOSTM"});
+}
+
+TEST_P(NetworkResourcesTest, TheMountedSideReadsNoFifoInPlaceOfAFile) {
+    if (GetParam().smb)
+        GTEST_SKIP() << "FIFOs are the server's business";
+    testsupport::HeldFifo fifo(m_share + "/adm/net/registered.cfg");
+    std::optional<std::string> line = "stale";
+    EXPECT_TRUE(fifo.endsWithin(std::chrono::seconds(5), [&] {
+        line = m_resources->readFirstLine(path("\\adm\\net\\registered.cfg"), 1024);
+    })) << "the read waited on the FIFO";
+    EXPECT_FALSE(line);
 }
 
 TEST_P(NetworkResourcesTest, ListsAShareOfMoreDirectoriesThanTheHostListHolds) {

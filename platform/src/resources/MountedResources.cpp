@@ -118,7 +118,8 @@ public:
     std::optional<std::string> readFirstLine(const std::string& file, size_t limit) override {
         if (!belowShare(file))
             return std::nullopt;
-        auto opened = File::open(file, Access::Read, ShareMode::ShareAll, Disposition::OpenExisting);
+        // A FIFO planted at the name would hang whoever browses the share.
+        auto opened = File::openNoFollow(file, Access::Read, ShareMode::ShareAll);
         if (!opened)
             return std::nullopt;
         std::string text(limit, '\0');
