@@ -123,10 +123,12 @@ bool MakeNameUnique(const ProjectTable& table, PRJ& record) {
     return true;
 }
 
-// Points a link file at a new directory: its first line names the directory.
+// Points a link file at a new directory: its first line names the directory. The file lies in a shared
+// folder: a link swapped in at its name since it was read is refused, never truncated through.
 bool RewriteLink(const std::string& linkFile, const std::string& directory) {
-    auto file = platform::File::open(linkFile, platform::Access::Write, platform::ShareMode::ShareNone,
-                                     platform::Disposition::TruncateExisting);
+    auto file =
+        platform::File::openNativeNoFollow(platform::ToNativePath(linkFile), platform::Access::Write,
+                                           platform::ShareMode::ShareNone, platform::Disposition::TruncateExisting);
     std::string text = directory + "\r\n";
     return file && file->write(text.data(), text.size()) == static_cast<int64_t>(text.size());
 }
