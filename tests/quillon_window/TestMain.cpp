@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     // Name look-ups left behind end before the process does and the leak checker stops every thread.
     testsupport::WaitForOwnThreads(0, std::chrono::seconds(5));
     if (ran == 0) {
-        std::fprintf(stderr, "no test class named %s\n", only);
+        std::fprintf(stderr, "no test class named %s\n", only ? only : "(none registered)");
         return 1;
     }
     return failed == 0 ? 0 : 1;
