@@ -76,9 +76,7 @@ const CheckoutListing* CheckoutIndex::forProjectEntry(std::string_view entry) co
     if (m_projectsByStem.empty())
         return nullptr;
     // The file is named after the entry without its extension (ProjectCheckoutFileName).
-    constexpr std::string_view kExtension = ".prj";
-    const std::string_view stem = entry.ends_with(kExtension) ? entry.substr(0, entry.size() - kExtension.size())
-                                                              : entry.substr(0, entry.rfind('.'));
+    const std::string_view stem = entry.substr(0, entry.rfind('.'));
     if (!m_stemMarks.test(StemMark(stem)))
         return nullptr;
     char upper[64];
