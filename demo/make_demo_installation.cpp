@@ -9,6 +9,7 @@
 #include "TavCor_FileAccess20/NetIdentity.h"
 #include "TavCor_FileAccess20/ProjectAttributes.h"
 #include "TavCor_FileAccess20/ProjectStore.h"
+#include "quillon/checkout/CheckoutFiles.h"
 #include "tests/support/InstallationBuilder.h"
 
 #include <cstdio>
@@ -162,10 +163,17 @@ int main(int argc, char** argv) {
     Check(get_project_info("Tram Depot", locked) == 0 &&
               put_project_status("Tram Depot", locked.status() | kFlagLocked) == 0,
           "locking Tram Depot");
-    char outFile[32];
-    std::snprintf(outFile, sizeof outFile, "n%07u.out", locked.number);
-    installation.writeAdminFile(outFile, "Project: Tram Depot\nChecked out by: bert\nComputer: WS01\n"
-                                         "Date: 03.11.2008 14:20\nComment: site visit\n");
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "n%07u", locked.number);
+    ProjectCheckoutRecord checkout;
+    checkout.filePath = std::string("\\\\ADMIN\\data\\Net\\") + stem + ".out";
+    checkout.projectName = "Tram Depot";
+    checkout.projectPath = std::string("\\\\HOSTB\\data\\prj\\") + stem + ".prj";
+    checkout.date = "Monday, 3.11.2008   14:20:00";
+    checkout.account = "bert";
+    checkout.computer = "WS01";
+    checkout.comment = "site visit";
+    installation.writeAdminFile(std::string(stem) + ".out", FormatProjectCheckoutFile(checkout));
     lzende();
 
     fs::remove_all(target);
